@@ -82,4 +82,53 @@ TEST_F(ListFile, ReportsAFailedWriteAndWritesNothingAfterIt) {
     close_list_file(*long_list);
 }
 
+// Wherever a write stops, the file keeps every line that arrived whole and
+// ends with a line end: a cut line is removed, also a line longer than a block.
+TEST_F(ListFile, EndsWithAWholeLineWhereverAWriteStops) {
+    const std::string short_line = "img000001.jpg";  // 15 bytes with its end
+    const std::string long_line(LIST_BLOCK_SIZE + 5, 'a');
+    const std::size_t after_shorts = 100 * 15;
+    const struct {
+        const char* where;
+        std::uintmax_t limit;
+    } cases[] = {
+        {"inside a line of the first block", 100 * 15 + 7},
+        {"right behind a line end", 100 * 15},
+        {"inside the line longer than a block", after_shorts + 1000},
+        {"inside the line end of the long line", after_shorts + LIST_BLOCK_SIZE + 6},
+        {"inside a line of a later block", after_shorts + LIST_BLOCK_SIZE + 7 + 300000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::string list;
+        std::optional<list_file> file = open_list_file();
+        ASSERT_TRUE(file);
+        {
+            const file_size_limit limit(c.limit);
+            if (!limit.active()) {
+                close_list_file(*file);
+                GTEST_SKIP() << "no file size limit on this system";
+            }
+            auto write = [&](const std::string& line) {
+                list += line + "\r\n";
+                return write_list_line(*file, line);
+            };
+            bool written = true;
+            for (int k = 0; k < 100 && written; ++k) {
+                written = write(short_line);
+            }
+            written = written && write(long_line);
+            while (written && list.size() < 4 * LIST_BLOCK_SIZE) {
+                written = write(short_line);
+            }
+            EXPECT_FALSE(written && flush_list_file(*file));
+            EXPECT_FALSE(write_list_line(*file, short_line)) << "nothing after the failure";
+            close_list_file(*file);
+        }
+        const std::string kept = list.substr(0, c.limit);
+        EXPECT_TRUE(file_bytes("uho.txt") == kept.substr(0, kept.rfind('\n') + 1))
+            << file_bytes("uho.txt").size() << " bytes";
+    }
+}
+
 }  // namespace

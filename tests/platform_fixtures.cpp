@@ -32,10 +32,16 @@ bool list_file_on_full_device() {
     return false;
 }
 
+file_size_limit::file_size_limit(std::uintmax_t) {}
+
+file_size_limit::~file_size_limit() = default;
+
 #else
 
 #include <iconv.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 std::optional<std::string> utf8_from_cp932(std::string_view bytes) {
@@ -65,6 +71,28 @@ bool list_file_on_full_device() {
     }
     std::filesystem::create_symlink(full_device, "uho.txt");
     return true;
+}
+
+file_size_limit::file_size_limit(std::uintmax_t bytes) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return;
+    }
+    previous_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    // Beyond the limit the write fails, rather than the process ending by the
+    // signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+    active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+file_size_limit::~file_size_limit() {
+    rlimit limit{};
+    if (active_ && getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = previous_;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 #endif

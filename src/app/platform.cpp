@@ -53,9 +53,13 @@ std::streambuf* standard_input() {
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <initializer_list>
 
 void prepare_standard_streams() {
+    // A screen whose reader has gone away (`renban | head`) fails the write,
+    // which is dropped, rather than ending the run and losing the list.
+    std::signal(SIGPIPE, SIG_IGN);
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             // A new descriptor takes the lowest free number, which is fd.

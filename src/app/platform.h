@@ -9,7 +9,8 @@
 // writes reach the console as written. Where a standard stream was closed by
 // whoever started the program, it is opened on the null device: otherwise the
 // list file would take its place and text meant for the screen would land in
-// the list.
+// the list. A reader of standard output that goes away never ends the run:
+// writes to it fail and are dropped, as on Windows.
 void prepare_standard_streams();
 
 // Standard input as the program reads it. At a Windows console, Ctrl+Z then

@@ -1,17 +1,45 @@
 #include "urllist/list_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 constexpr const char* LIST_FILE_NAME = "uho.txt";
 constexpr std::string_view LINE_END = "\r\n";
 
+// After a failed write, the file holds what it held before plus some first
+// bytes of `attempted`; whatever follows the last line end among them is cut
+// off. The file's own size tells how much arrived: the count the C library
+// reports is not to be relied on for a write that failed.
+void cut_to_whole_lines(const list_file& file, std::string_view attempted) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(LIST_FILE_NAME, error);
+    if (error || size <= file.whole_lines) {
+        return;  // not a plain file (a device), or nothing to cut
+    }
+    const std::uintmax_t arrived =
+        std::min<std::uintmax_t>(size > file.size ? size - file.size : 0, attempted.size());
+    const std::size_t last_end = attempted.substr(0, arrived).rfind('\n');
+    const std::uintmax_t keep =
+        last_end == std::string_view::npos ? file.whole_lines : file.size + last_end + 1;
+    std::filesystem::resize_file(LIST_FILE_NAME, keep, error);
+}
+
 bool write_bytes(list_file& file, std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream) != bytes.size()) {
         file.failed = true;
+        cut_to_whole_lines(file, bytes);
+        return false;
     }
-    return !file.failed;
+    file.size += bytes.size();
+    // A block, and the line end of a line written on its own, end a line.
+    if (!bytes.empty() && bytes.back() == '\n') {
+        file.whole_lines = file.size;
+    }
+    return true;
 }
 
 bool write_block(list_file& file) {

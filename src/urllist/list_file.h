@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,10 @@ struct list_file {
     // Lines not yet handed to the system fill block[0, used).
     std::vector<char> block;
     std::size_t used = 0;
+    // Bytes handed to the system so far, and where the last whole line among
+    // them ends.
+    std::uintmax_t size = 0;
+    std::uintmax_t whole_lines = 0;
     // Set by the first write that fails. No line is written after it: a list
     // that has lost lines is cut short there and reported, never passed off
     // as whole.
@@ -32,6 +37,9 @@ std::optional<list_file> open_list_file();
 
 // Appends the line and CR LF. False once any write has failed; as lines go to
 // the system a block at a time, a failure shows at the line that fills one.
+// A write that fails part-way (a full disk, a file size limit) may have left
+// part of a line at the end of the file; that part is cut off again, so the
+// file always ends with a whole line and a downloader never meets half a URL.
 bool write_list_line(list_file& file, std::string_view line);
 
 // Hands every line written so far to the system. True when all of them

@@ -5,6 +5,8 @@ whole or empty, never cut short and passed off as done.
 Usage: fault_test.py [EMULATOR] PATH_TO_RENBAN
 """
 import os
+import resource
+import signal
 import sys
 import unittest
 from collections import namedtuple
@@ -27,8 +29,8 @@ RUNS = {
 # Where the numbers sit among the answers: (start, end) of each number.
 NUMBER_ANSWERS = {1: [(1, 2)], 2: [(1, 2)], 3: [(1, 2), (4, 5)]}
 
-Case = namedtuple("Case", "name typed screen listed prepare typed_later close_stdout",
-                  defaults=(None, b"", False))
+Case = namedtuple("Case", "name typed screen listed prepare typed_later close_stdout preexec "
+                  "reader_leaves_after", defaults=(None, b"", False, None, None))
 
 
 def typed(layout, answers, confirm=b"1", menu=None):
@@ -130,8 +132,25 @@ def hostile_answer_cases():
     ]
 
 
+def limit_file_size(limit):
+    """Files the program writes can't grow beyond `limit` bytes: the write
+    that crosses it takes what fits and fails (SIGXFSZ ignored, so that it
+    does not end the program instead)."""
+    def preexec():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return preexec
+
+
+def lines_within(lines, limit):
+    """The whole lines of the list that fit in its first `limit` bytes."""
+    kept = url_list(lines)[:limit]
+    return kept[:kept.rfind(b"\n") + 1]
+
+
 def system_fault_cases():
     answers, first, last, lines = RUNS[1]
+    long_lines = [b"img%06d.jpg" % n for n in range(1, 30000)]
     cases = [
         Case("uho.txt cannot be opened: a folder of that name", typed(1, answers),
              texts(*MENU, "TEXT_OPEN_FAILED"), None,
@@ -140,7 +159,20 @@ def system_fault_cases():
         # meanwhile: none of it may reach the list.
         Case("standard output closed", b"1\nimg\n", b"", url_list(lines),
              typed_later=b"\n".join(answers[1:] + [b"1"]) + b"\n", close_stdout=True),
+        # The reader of the screen goes away at the menu (`renban | head -c1`);
+        # the answers arrive later, and the list is written whole all the same.
+        Case("the screen's reader goes away", b"", texts(*MENU), url_list(lines),
+             typed_later=typed(1, answers), reader_leaves_after=texts(*MENU)),
     ]
+    if not renban_run.is_windows_build(PROGRAM):
+        # A file size limit stops the list inside its second block, in the
+        # middle of a line: the lines before it stay, the cut one goes.
+        limit = 300007
+        cases.append(Case("a file size limit stops the list", typed(1, [b"img", b"000001",
+                                                                         b"999999", b"jpg"]),
+                          asked(1) + confirmation(b"img000001.jpg", b"img999999.jpg")
+                          + text("TEXT_WRITE_FAILED"), lines_within(long_lines, limit),
+                          preexec=limit_file_size(limit)))
     # Linux only: a device that is always full, behind a symbolic link.
     if os.path.exists("/dev/full") and not renban_run.is_windows_build(PROGRAM):
         cases.append(Case("the disk fills while writing", typed(1, [b"img", b"0001", b"9999",
@@ -157,7 +189,8 @@ class Faults(unittest.TestCase):
         for case in cases:
             with self.subTest(case.name):
                 screen, listed, status = renban_run.run(
-                    PROGRAM, case.typed, case.prepare, case.typed_later, case.close_stdout)
+                    PROGRAM, case.typed, case.prepare, case.typed_later, case.close_stdout,
+                    case.preexec, case.reader_leaves_after)
                 if screen != case.screen:
                     self.fail(f"screen:\n{screen[-300:]!r}\nexpected:\n{case.screen[-300:]!r}")
                 self.assertTrue(listed == case.listed, "the list differs")

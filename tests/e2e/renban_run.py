@@ -20,35 +20,61 @@ def is_windows_build(program):
     return program[-1].endswith(".exe")
 
 
-def run(program, typed, prepare=None, typed_later=b"", close_stdout=False):
+def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preexec=None,
+        reader_leaves_after=None, folder=None):
     """Runs `program` in a fresh folder; returns (screen, list, status).
 
     `program` is the program's path, or a list: a command that runs it.
     `prepare(folder)` sets the folder up first. `typed_later` is sent after a
     pause, so that the program has to wait for it, flushing what it has shown.
     With `close_stdout` the program starts with standard output closed and the
-    screen is empty. `list` is None when no file uho.txt exists afterwards.
+    screen is empty. `preexec` runs in the child before the program starts.
+    With `reader_leaves_after`, the reader of the screen goes away once the
+    screen shows those bytes (before `typed_later` is sent): the screen is
+    what it read. `folder` runs the program there in place of a fresh folder.
+    `list` is None when no file uho.txt exists afterwards.
     """
-    with tempfile.TemporaryDirectory(prefix="renban-e2e-") as folder:
-        if prepare:
-            prepare(folder)
-        argv = program if isinstance(program, list) else [program]
-        if close_stdout:
-            argv = ["sh", "-c", 'exec "$0" "$@" >&-', *argv]
-        child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, cwd=folder)
-        if typed_later:
-            child.stdin.write(typed)
-            child.stdin.flush()
+    if folder is None:
+        with tempfile.TemporaryDirectory(prefix="renban-e2e-") as fresh:
+            return run(program, typed, prepare, typed_later, close_stdout, preexec,
+                       reader_leaves_after, fresh)
+    if prepare:
+        prepare(folder)
+    argv = program if isinstance(program, list) else [program]
+    if close_stdout:
+        argv = ["sh", "-c", 'exec "$0" "$@" >&-', *argv]
+    child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, cwd=folder, preexec_fn=preexec)
+    screen = b""
+    if typed_later:
+        child.stdin.write(typed)
+        child.stdin.flush()
+        if reader_leaves_after is None:
             time.sleep(0.2)
-            typed = typed_later
-        screen, errors = child.communicate(typed, timeout=HANG_LIMIT_SECONDS)
-        # The program has nothing to say on standard error; a sanitizer does.
-        if errors:
-            raise AssertionError("standard error:\n" + errors.decode(errors="replace"))
-        path = os.path.join(folder, "uho.txt")
-        listed = None
-        if os.path.isfile(path):
-            with open(path, "rb") as file:
-                listed = file.read()
-        return screen, listed, child.returncode
+        else:
+            screen = read_until(child, reader_leaves_after)
+            child.stdout.close()
+            child.stdout = None
+        typed = typed_later
+    shown, errors = child.communicate(typed, timeout=HANG_LIMIT_SECONDS)
+    screen += shown or b""
+    # The program has nothing to say on standard error; a sanitizer does.
+    if errors:
+        raise AssertionError("standard error:\n" + errors.decode(errors="replace"))
+    path = os.path.join(folder, "uho.txt")
+    listed = None
+    if os.path.isfile(path):
+        with open(path, "rb") as file:
+            listed = file.read()
+    return screen, listed, child.returncode
+
+
+def read_until(child, shown):
+    """What the program shows up to and including `shown`."""
+    screen = b""
+    deadline = time.monotonic() + HANG_LIMIT_SECONDS
+    while shown not in screen:
+        if time.monotonic() > deadline or child.poll() is not None:
+            raise AssertionError(f"never shown: {shown!r}; shown: {screen!r}")
+        screen += os.read(child.stdout.fileno(), 4096)
+    return screen

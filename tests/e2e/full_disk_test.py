@@ -1,0 +1,64 @@
+"""The disk fills while the list is written: on a small filesystem of the
+test's own (a 64 KiB tmpfs), the program shows the write-failure text and no
+done text, and uho.txt keeps the whole lines that fit, ending with CR LF.
+
+Mounting needs root (CI runs as root). Where it is refused the test says so
+and exits with SKIPPED, which CTest shows as a skipped test, never a pass.
+
+Usage: full_disk_test.py [EMULATOR] PATH_TO_RENBAN
+"""
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import renban_run
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
+
+PROGRAM = None
+SKIPPED = 77
+DISK_SIZE = "64k"
+
+
+class FullDisk(unittest.TestCase):
+    def test_list_ends_with_a_whole_line(self):
+        # 10^6 lines of 15 bytes: far more than the disk holds.
+        typed = b"1\nimg\n000001\n999999\njpg\n1\n"
+        with tempfile.TemporaryDirectory(prefix="renban-full-") as folder:
+            subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={DISK_SIZE}", "tmpfs", folder],
+                           check=True)
+            try:
+                screen, listed, status = renban_run.run(PROGRAM, typed, folder=folder)
+            finally:
+                subprocess.run(["umount", folder], check=True)
+        self.assertEqual(screen, texts(*MENU, *QUESTIONS[1])
+                         + confirmation(b"img000001.jpg", b"img999999.jpg")
+                         + text("TEXT_WRITE_FAILED"))
+        self.assertEqual(status, 1)
+        print(f"uho.txt kept {len(listed)} bytes", file=sys.stderr)
+        self.assertTrue(listed.endswith(b"\r\n"), listed[-40:])
+        whole = url_list(b"img%06d.jpg" % n for n in range(1, len(listed) // 15 + 1))
+        self.assertTrue(listed == whole, "not a prefix of the list")
+
+
+def can_mount():
+    """Whether this process may mount a filesystem; says why not if not."""
+    with tempfile.TemporaryDirectory(prefix="renban-mount-") as folder:
+        try:
+            tried = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4k", "tmpfs", folder],
+                                   capture_output=True, text=True)
+            refused = tried.stderr.strip() if tried.returncode != 0 else None
+        except OSError as error:
+            refused = str(error)
+        if refused is not None:
+            print(f"SKIPPED: a tmpfs can't be mounted here ({refused})")
+            return False
+        subprocess.run(["umount", folder], check=True)
+        return True
+
+
+if __name__ == "__main__":
+    PROGRAM = renban_run.command(sys.argv[1:])
+    if not can_mount():
+        sys.exit(SKIPPED)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
