@@ -1,10 +1,31 @@
 #include "app/platform.h"
 
+#include <cstring>
 #include <iostream>
 
 namespace {
 
 constexpr int CTRL_Z = 0x1a;
+
+// Code page 932 gives a double-byte character a lead byte from these ranges;
+// every other byte is a character of its own.
+bool is_lead_byte(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return (0x81 <= b && b <= 0x9f) || (0xe0 <= b && b <= 0xfc);
+}
+
+// How many of the first `size` bytes form whole characters.
+std::ptrdiff_t whole_characters(const char* bytes, std::ptrdiff_t size) {
+    std::ptrdiff_t at = 0;
+    while (at < size) {
+        const std::ptrdiff_t width = is_lead_byte(bytes[at]) ? 2 : 1;
+        if (at + width > size) {
+            break;
+        }
+        at += width;
+    }
+    return at;
+}
 
 }  // namespace
 
@@ -27,16 +48,130 @@ std::streamsize ctrl_z_ends_input::showmanyc() {
     return available > 0 && source_->sgetc() == CTRL_Z ? -1 : available;
 }
 
+whole_characters_out::whole_characters_out(std::streambuf* destination)
+    : destination_(destination) {
+    setp(buffer_, buffer_ + BUFFER_SIZE);
+}
+
+std::streambuf::int_type whole_characters_out::overflow(int_type byte) {
+    pass_on(whole_characters(pbase(), pptr() - pbase()));
+    if (!traits_type::eq_int_type(byte, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(byte);
+        pbump(1);
+    }
+    return traits_type::not_eof(byte);
+}
+
+int whole_characters_out::sync() {
+    // The program flushes behind whole texts only: everything goes.
+    pass_on(pptr() - pbase());
+    return destination_->pubsync();
+}
+
+void whole_characters_out::pass_on(std::ptrdiff_t count) {
+    const std::ptrdiff_t kept = pptr() - pbase() - count;
+    if (count > 0) {
+        // A failed write is dropped, as every screen write is.
+        destination_->sputn(pbase(), count);
+    }
+    std::memmove(buffer_, pbase() + count, static_cast<std::size_t>(kept));
+    setp(buffer_, buffer_ + BUFFER_SIZE);
+    pbump(static_cast<int>(kept));
+}
+
 #ifdef _WIN32
 
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
+#include <atomic>
 #include <cstdio>
+
+namespace {
+
+constexpr UINT CODE_PAGE_932 = 932;
+
+// The code pages that the console had before the run; 0 where none was
+// changed. Read also by the thread that the system starts for a console
+// event.
+std::atomic<UINT> output_code_page_before{0};
+std::atomic<UINT> input_code_page_before{0};
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+void put_code_pages_back() {
+    if (const UINT before = output_code_page_before.exchange(0)) {
+        SetConsoleOutputCP(before);
+    }
+    if (const UINT before = input_code_page_before.exchange(0)) {
+        SetConsoleCP(before);
+    }
+}
+
+// Ctrl+C, Ctrl+Break, the console window closed: the system ends the process
+// once this returns, and the console is to be left as it was found.
+BOOL WINAPI on_console_event(DWORD) {
+    put_code_pages_back();
+    return FALSE;
+}
+
+// Switches one of the console's code pages to 932 and notes the one it had.
+// GetConsoleOutputCP and GetConsoleCP give 0 when they fail: nothing is
+// changed then, so nothing is ever "put back" to 0.
+void use_code_page_932(UINT(WINAPI* get)(), BOOL(WINAPI* set)(UINT), std::atomic<UINT>& before) {
+    const UINT current = get();
+    if (current != 0 && current != CODE_PAGE_932 && set(CODE_PAGE_932)) {
+        before = current;
+    }
+}
+
+// Writes straight to the handle, one WriteFile for each piece it is given.
+class handle_out : public std::streambuf {
+public:
+    explicit handle_out(HANDLE handle) : handle_(handle) {}
+
+protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        DWORD written = 0;
+        return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) ? written
+                                                                                       : 0;
+    }
+    int_type overflow(int_type byte) override {
+        const char b = traits_type::to_char_type(byte);
+        return xsputn(&b, 1) == 1 ? traits_type::not_eof(byte) : traits_type::eof();
+    }
+
+private:
+    HANDLE handle_;
+};
+
+}  // namespace
 
 void prepare_standard_streams() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    const bool console_output = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
+    const bool console_input = is_console(GetStdHandle(STD_INPUT_HANDLE));
+    if (!console_output && !console_input) {
+        return;
+    }
+    // In place before anything changes, so that no moment of the run can end
+    // with the console left at another code page.
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    if (console_output) {
+        use_code_page_932(GetConsoleOutputCP, SetConsoleOutputCP, output_code_page_before);
+    }
+    if (console_input) {
+        use_code_page_932(GetConsoleCP, SetConsoleCP, input_code_page_before);
+    }
+}
+
+void restore_standard_streams() {
+    put_code_pages_back();
 }
 
 std::streambuf* standard_input() {
@@ -45,6 +180,16 @@ std::streambuf* standard_input() {
     }
     static ctrl_z_ends_input console_input(std::cin.rdbuf());
     return &console_input;
+}
+
+std::streambuf* standard_output() {
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!is_console(handle)) {
+        return std::cout.rdbuf();
+    }
+    static handle_out console(handle);
+    static whole_characters_out console_output(&console);
+    return &console_output;
 }
 
 #else
@@ -68,8 +213,14 @@ void prepare_standard_streams() {
     }
 }
 
+void restore_standard_streams() {}
+
 std::streambuf* standard_input() {
     return std::cin.rdbuf();
+}
+
+std::streambuf* standard_output() {
+    return std::cout.rdbuf();
 }
 
 #endif

@@ -2,6 +2,7 @@
 // the rest of it deals in bytes and streams only.
 #pragma once
 
+#include <cstddef>
 #include <streambuf>
 
 // Makes standard input and output plain byte streams that can always be used.
@@ -11,12 +12,28 @@
 // list file would take its place and text meant for the screen would land in
 // the list. A reader of standard output that goes away never ends the run:
 // writes to it fail and are dropped, as on Windows.
+//
+// A Windows console shows the program's texts, and delivers what is typed, in
+// its code page: for the run it is set to 932, for output where standard
+// output is a console and for input where standard input is one. Pipes and
+// files are left as they are.
 void prepare_standard_streams();
+
+// Puts the console's code pages back as they were found, once the last text
+// has been delivered. Ctrl+C, Ctrl+Break and closing the console window put
+// them back too, before the system ends the process. A code page that could
+// not be read is left alone.
+void restore_standard_streams();
 
 // Standard input as the program reads it. At a Windows console, Ctrl+Z then
 // Enter ends the input there, as Ctrl+D does at a Linux terminal; from a file
 // or a pipe every byte is read as it is.
 std::streambuf* standard_input();
+
+// Standard output as the program writes it. A Windows console gets its text
+// in writes that end on whole characters; elsewhere the bytes go out as they
+// come.
+std::streambuf* standard_output();
 
 // The bytes of `source` up to the first Ctrl+Z (0x1A), which reads as the end
 // of input; nothing behind it is taken from the source.
@@ -31,4 +48,27 @@ protected:
 
 private:
     std::streambuf* source_;
+};
+
+// Passes bytes on to `destination`, one sputn for each piece, and ends every
+// piece on a whole character of code page 932. A console converts each write
+// on its own, so a double-byte character split between two writes would show
+// as two wrong ones. Pieces end where the buffer fills (a lead byte at its end
+// waits for the next piece) and where the output is flushed.
+class whole_characters_out : public std::streambuf {
+public:
+    static constexpr std::size_t BUFFER_SIZE = 512;
+
+    explicit whole_characters_out(std::streambuf* destination);
+
+protected:
+    int_type overflow(int_type byte) override;
+    int sync() override;
+
+private:
+    // Passes on the first `count` bytes of the buffer and keeps the rest.
+    void pass_on(std::ptrdiff_t count);
+
+    std::streambuf* destination_;
+    char buffer_[BUFFER_SIZE];
 };

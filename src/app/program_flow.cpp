@@ -54,6 +54,8 @@ int run_program() {
     // The console is read and written through the streams' own buffers, which
     // pass bytes through untouched.
     std::ios::sync_with_stdio(false);
-    console con{standard_input(), std::cout.rdbuf()};
-    return run_program(con);
+    console con{standard_input(), standard_output()};
+    const int status = run_program(con);
+    restore_standard_streams();
+    return status;
 }

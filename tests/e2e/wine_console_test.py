@@ -1,70 +1,199 @@
-"""The Windows build at a console: wine gives renban.exe a console on a
-terminal, as Windows would, and Ctrl+Z then Enter must end the input there,
-as the end of input does from a pipe. The screen is left alone: wine shows
-it in the terminal's own character set.
+"""The Windows build at a console, as a user meets it: wine gives renban.exe a
+console on a terminal (tmux in the C.UTF-8 locale), each answer is typed
+only once its prompt is on the screen, and the screen is read as the user
+reads it.
 
-Usage: wine_console_test.py EMULATOR... PATH_TO_RENBAN_EXE
+wine's console converts between the console's code page and the terminal's
+UTF-8, as a Windows console does between its code page and its font: what
+the program writes in code page 932 must read as Japanese there, and what
+is typed there must reach the program in code page 932.
+
+Usage: wine_console_test.py CONSOLE_PARENT_EXE EMULATOR... PATH_TO_RENBAN_EXE
 """
 import os
-import pty
-import select
+import re
+import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
-import tty
 import unittest
 
 import renban_run
+from renban_texts import MENU, QUESTIONS, TEXTS
 
-PROGRAM = None
+EMULATOR = None
+RENBAN = None
+CONSOLE_PARENT = None
 
-
-def run_at_console(keys):
-    """Types `keys` at the console once the menu shows; gives (status, list)."""
-    with tempfile.TemporaryDirectory(prefix="renban-console-") as folder:
-        master, slave = pty.openpty()
-        tty.setraw(slave)
-        child = subprocess.Popen(PROGRAM, stdin=slave, stdout=slave, cwd=folder)
-        os.close(slave)
-        try:
-            deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-            while not select.select([master], [], [], 0.1)[0]:
-                if time.monotonic() > deadline:
-                    raise AssertionError("the menu never showed")
-            os.write(master, keys)
-            # Read the screen away meanwhile, so that the program never
-            # blocks on a full terminal.
-            while child.poll() is None:
-                if time.monotonic() > deadline:
-                    raise AssertionError("the program still waits for input")
-                if select.select([master], [], [], 0.1)[0]:
-                    try:
-                        os.read(master, 4096)
-                    except OSError:
-                        pass
-        finally:
-            if child.poll() is None:
-                child.kill()
-            child.wait()
-            os.close(master)
-        with open(os.path.join(folder, "uho.txt"), "rb") as file:
-            return child.returncode, file.read()
+# Large enough that no line of a run wraps and nothing scrolls off. Where a
+# line wraps, wine's console and the terminal may disagree on where (a
+# character such as "…" takes two cells at a code page 932 console and one
+# on a UTF-8 terminal), and until the next key the screen can show part of
+# the wrapped line twice.
+COLUMNS, ROWS = 1000, 60
+UTF8 = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
 
 
-class WineConsole(unittest.TestCase):
+def shown(name, url=""):
+    """A text as the screen shows it."""
+    return TEXTS[name][0].replace("{url}", url)
+
+
+def flat(screen):
+    """The screen's characters in order, without the line ends and blanks
+    that the terminal's width puts into long lines."""
+    return "".join(screen.split())
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Console:
+    """One command at a console of wine's, on a terminal of its own, in a
+    fresh folder that holds a copy of renban.exe, as a download would."""
+
+    def __init__(self, *command):
+        self.folder = tempfile.mkdtemp(prefix="renban-console-")
+        shutil.copy(RENBAN, self.folder)
+        self.socket = f"renban-test-{os.getpid()}-{time.monotonic_ns()}"
+        line = " ".join(shlex.quote(word) for word in [*EMULATOR, *command])
+        # wine leaves the terminal's signal keys on: Ctrl+C reaches the
+        # program as the console's Ctrl+C, but Ctrl+Z would stop wine, where
+        # a Windows console passes it on as a key. The terminal is told to do
+        # the same. It stays when the command ends, showing how it ended.
+        self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-c", self.folder,
+                  f'stty susp undef; {line}; echo "[exit $?]"; exec sleep 3600')
+
+    def tmux(self, *arguments):
+        return subprocess.run(["tmux", "-u", "-f", "/dev/null", "-L", self.socket, *arguments],
+                              env=UTF8, check=True, capture_output=True,
+                              text=True).stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-J", "-S", "-")
+
+    def wait_for(self, text):
+        """Waits until the screen shows `text` (possibly wrapped)."""
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+        while flat(text) not in flat(self.screen()):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"never shown: {text}\nscreen:\n{self.screen()}")
+            time.sleep(0.1)
+
+    def type(self, line):
+        """Types `line`, then Enter; Ctrl+Z in it is typed as the key."""
+        for at, text in enumerate(line.split("\x1a")):
+            if at > 0:
+                self.tmux("send-keys", "C-z")
+            if text:
+                self.tmux("send-keys", "-l", text)
+        self.tmux("send-keys", "Enter")
+
+    def press(self, key):
+        self.tmux("send-keys", key)
+
+    def list_file(self):
+        path = os.path.join(self.folder, "uho.txt")
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as file:
+            return file.read()
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def url_list(urls):
+    return b"".join(url.encode("cp932") + b"\r\n" for url in urls)
+
+
+def code_pages(screen):
+    """What `chcp` showed, in order."""
+    return re.findall(r"Active code page: (\d+)", screen)
+
+
+class AtWineConsole(unittest.TestCase):
+    def console(self, *command):
+        console = Console(*command)
+        self.addCleanup(console.close)
+        return console
+
+    def cmd(self):
+        """renban.exe started from cmd.exe, between two `chcp`s."""
+        return self.console("cmd", "/c", "chcp & renban.exe & chcp")
+
+    def answer(self, console, answers):
+        """Picks layout 1 and types `answers` to its questions, each once its
+        prompt is on the screen. Gives the screen expected so far."""
+        screen = "".join(shown(name) for name in MENU)
+        for prompt, answer in zip([None, *QUESTIONS[1]], ["1", *answers]):
+            if prompt:
+                screen += shown(prompt)
+            console.wait_for(screen)
+            console.type(answer)
+            screen += answer
+        return screen
+
+    def confirm(self, console, screen, first, last, answer="1"):
+        """Types `answer` once the first and last URL are shown."""
+        screen += (shown("TEXT_FIRST_URL", first) + shown("TEXT_LAST_URL", last)
+                   + shown("ASK_CONFIRM"))
+        console.wait_for(screen)
+        console.type(answer)
+        return screen + answer
+
+    def confirmed_dialogue(self, console, part):
+        """Layout 1 with `part`, 001 to 003 and jpg, confirmed; waits for the
+        done text and the end of the run."""
+        screen = self.answer(console, [part, "001", "003", "jpg"])
+        screen = self.confirm(console, screen, part + "001.jpg", part + "003.jpg")
+        console.wait_for(screen + shown("TEXT_DONE"))
+        console.wait_for("[exit")
+        self.assertEqual(console.list_file(),
+                         url_list(part + n + ".jpg" for n in ("001", "002", "003")))
+
+    def test_japanese_on_screen_and_in_the_list(self):
+        console = self.cmd()
+        self.confirmed_dialogue(console, "http://例.jp/画像")
+        before_and_after = code_pages(console.screen())
+        self.assertEqual(len(before_and_after), 2, console.screen())
+        self.assertEqual(before_and_after[0], before_and_after[1])
+
+    def test_long_part_shows_whole(self):
+        # Three single-byte characters, then 400 double-byte ones: longer
+        # than any buffer, and every double-byte character at an odd offset.
+        self.confirmed_dialogue(self.cmd(), "abc" + "画像" * 200)
+
+    def test_ctrl_c_at_a_question_puts_the_code_pages_back(self):
+        console = self.console(windows_path(CONSOLE_PARENT), "renban.exe")
+        console.wait_for("before:")
+        before = re.search(r"before: (output \d+, input \d+)", console.screen()).group(1)
+        console.wait_for(self.answer(console, ["img"]) + shown("ASK_START"))
+        console.press("C-c")
+        console.wait_for("exit status")
+        self.assertIn(f"after: {before}", console.screen())
+        self.assertEqual(console.list_file(), b"", "nothing written")
+
     def test_ctrl_z_then_enter_ends_the_input(self):
-        cases = [
-            # At the first question: the run ends, its list empty.
-            (b"1\rimg\r\x1a\r", b""),
-            # Behind an answer on its line: the answer still counts.
-            (b"1\rimg\r001\r003\rjpg\r1\x1a\r", b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"),
-        ]
-        for keys, listed in cases:
-            with self.subTest(keys=keys):
-                self.assertEqual(run_at_console(keys), (1, listed))
+        with self.subTest("at the first question: the run ends, its list empty"):
+            console = self.console("renban.exe")
+            self.answer(console, ["\x1a"])
+            console.wait_for("[exit 1]")
+            self.assertEqual(console.list_file(), b"")
+        with self.subTest("behind an answer on its line: the answer still counts"):
+            console = self.console("renban.exe")
+            screen = self.answer(console, ["img", "001", "003", "jpg"])
+            self.confirm(console, screen, "img001.jpg", "img003.jpg", "1\x1a")
+            console.wait_for("[exit 1]")
+            self.assertEqual(console.list_file(), url_list(["img001.jpg", "img002.jpg",
+                                                            "img003.jpg"]))
 
 
 if __name__ == "__main__":
-    PROGRAM = renban_run.command(sys.argv[1:])
+    CONSOLE_PARENT = os.path.abspath(sys.argv[1])
+    *EMULATOR, RENBAN = renban_run.command(sys.argv[2:])
     unittest.main(argv=sys.argv[:1], verbosity=2)
