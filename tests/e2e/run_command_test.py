@@ -1,0 +1,59 @@
+"""The README's run command needs only CMake and a C++20 compiler: with
+GoogleTest and Python out of CMake's reach, the sources configure, build
+renban and nothing else, and renban runs. Asked for the tests on such a
+machine, configuring stops and names what to install.
+
+Usage: run_command_test.py CMAKE SOURCES
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import renban_run
+
+CMAKE = None
+SOURCES = None
+# Out of CMake's reach, as on a machine that has neither.
+NO_GOOGLETEST = ["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DGTEST_SOURCE_DIR=/nonexistent"]
+NO_PYTHON = ["-DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON"]
+
+
+def executables(folder):
+    return sorted(name for _, _, names in os.walk(folder) for name in names
+                  if name in ("renban", "renban_tests", "flow_replay", "reference",
+                              "fprintf_loop"))
+
+
+class RunCommand(unittest.TestCase):
+    def setUp(self):
+        build = tempfile.TemporaryDirectory(prefix="renban-run-command-")
+        self.addCleanup(build.cleanup)
+        self.build = build.name
+
+    def configure(self, *options):
+        return subprocess.run([CMAKE, "-S", SOURCES, "-B", self.build, *options],
+                              capture_output=True, text=True)
+
+    def test_builds_and_runs_renban_alone(self):
+        configured = self.configure(*NO_GOOGLETEST, *NO_PYTHON)
+        self.assertEqual(configured.returncode, 0, configured.stderr)
+        subprocess.run([CMAKE, "--build", self.build, "-j", "2"], check=True,
+                       capture_output=True)
+        self.assertEqual(executables(self.build), ["renban"])
+        _, listed, status = renban_run.run(os.path.join(self.build, "renban"),
+                                           b"1 img 001 003 jpg 1\n")
+        self.assertEqual((listed, status), (b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n", 1))
+
+    def test_tests_asked_for_name_what_is_missing(self):
+        for hidden, named in [(NO_GOOGLETEST, "libgtest-dev"), (NO_PYTHON, "python3")]:
+            with self.subTest(named):
+                configured = self.configure(*hidden, "-DBUILD_TESTING=ON")
+                self.assertNotEqual(configured.returncode, 0)
+                self.assertIn(f"(Debian package {named})", " ".join(configured.stderr.split()))
+
+
+if __name__ == "__main__":
+    CMAKE, SOURCES = sys.argv[1:3]
+    unittest.main(argv=sys.argv[:1], verbosity=2)
