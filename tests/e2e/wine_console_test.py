@@ -28,10 +28,9 @@ RENBAN = None
 CONSOLE_PARENT = None
 
 # Large enough that no line of a run wraps and nothing scrolls off. Where a
-# line wraps, wine's console and the terminal may disagree on where (a
-# character such as "…" takes two cells at a code page 932 console and one
-# on a UTF-8 terminal), and until the next key the screen can show part of
-# the wrapped line twice.
+# long line of double-byte characters wraps, wine's console can draw part of
+# it twice on the terminal until the next key redraws the screen; the bytes
+# it was given are right, the picture is not.
 COLUMNS, ROWS = 1000, 60
 UTF8 = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
 
