@@ -21,7 +21,7 @@ import time
 import unittest
 
 import renban_run
-from renban_texts import MENU, QUESTIONS, TEXTS
+from renban_texts import MENU, QUESTIONS, TEXTS, url_list
 
 EMULATOR = None
 RENBAN = None
@@ -106,8 +106,9 @@ class Console:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def url_list(urls):
-    return b"".join(url.encode("cp932") + b"\r\n" for url in urls)
+def listed(urls):
+    """The list of `urls`, as the screen shows them, in code page 932."""
+    return url_list(url.encode("cp932") for url in urls)
 
 
 def code_pages(screen):
@@ -153,7 +154,7 @@ class AtWineConsole(unittest.TestCase):
         console.wait_for(screen + shown("TEXT_DONE"))
         console.wait_for("[exit")
         self.assertEqual(console.list_file(),
-                         url_list(part + n + ".jpg" for n in ("001", "002", "003")))
+                         listed(part + n + ".jpg" for n in ("001", "002", "003")))
 
     def test_japanese_on_screen_and_in_the_list(self):
         console = self.cmd()
@@ -188,8 +189,8 @@ class AtWineConsole(unittest.TestCase):
             screen = self.answer(console, ["img", "001", "003", "jpg"])
             self.confirm(console, screen, "img001.jpg", "img003.jpg", "1\x1a")
             console.wait_for("[exit 1]")
-            self.assertEqual(console.list_file(), url_list(["img001.jpg", "img002.jpg",
-                                                            "img003.jpg"]))
+            self.assertEqual(console.list_file(), listed(["img001.jpg", "img002.jpg",
+                                                          "img003.jpg"]))
 
 
 if __name__ == "__main__":
