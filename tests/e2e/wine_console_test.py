@@ -170,9 +170,11 @@ class AtWineConsole(unittest.TestCase):
 
     def test_ctrl_c_at_a_question_puts_the_code_pages_back(self):
         console = self.console(windows_path(CONSOLE_PARENT), "renban.exe")
-        console.wait_for("before:")
+        # The console draws in order: once renban's menu shows, the line its
+        # parent wrote before starting it is whole.
+        screen = self.answer(console, ["img"])
         before = re.search(r"before: (output \d+, input \d+)", console.screen()).group(1)
-        console.wait_for(self.answer(console, ["img"]) + shown("ASK_START"))
+        console.wait_for(screen + shown("ASK_START"))
         console.press("C-c")
         console.wait_for("exit status")
         self.assertIn(f"after: {before}", console.screen())
