@@ -7,7 +7,9 @@ by the peers a user would reach for (awk, seq, a plain fprintf loop). Every
 command's output is compared with renban's list byte for byte. The commands of
 a job take turns over several rounds, in a working folder on tmpfs, and the
 medians of wall time and peak resident memory are printed with their ratios to
-the reference, then the targets.
+the reference. Then renban's peak memory on the longest inputs: an answer of
+1 GB that never ends (refused once past the limit of 1 MiB) and every answer
+of layout 3 at that limit. Then the targets.
 
     benchmark.py RENBAN REFERENCE FPRINTF_LOOP [--rounds N]
 """
@@ -112,6 +114,39 @@ def run(program, argv_or_input, folder):
     return wall, rss, os.path.join(folder, output)
 
 
+def peak_memory(chunks, folder):
+    """renban's peak resident memory, in bytes, on the input `chunks`, fed
+    for as long as it reads."""
+    rss_file = os.path.join(folder, "rss.txt")
+    child = subprocess.Popen([PROGRAMS["time"], "-f", "%M", "-o", rss_file, PROGRAMS["renban"]],
+                             cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    try:
+        for chunk in chunks:
+            child.stdin.write(chunk)
+        child.stdin.close()
+    except BrokenPipeError:
+        pass  # refused: renban has stopped reading, as it should
+    if child.wait() != 1:
+        sys.exit(f"renban ended with status {child.returncode}")
+    with open(rss_file) as figures:
+        return int(figures.read().split()[-1]) * 1024
+
+
+def endless_answer():
+    """Layout 1, then a fixed part of 1 GB without whitespace."""
+    yield b"1 "
+    chunk = b"a" * MIB
+    for _ in range(1024):
+        yield chunk
+
+
+def answers_at_the_limit():
+    """Layout 3 with each of its eight answers 1 MiB long, confirmed."""
+    part = b"a" * MIB
+    start, end = b"0" * (MIB - 1) + b"1", b"0" * (MIB - 1) + b"3"
+    yield b"\n".join([b"3", part, start, end, part, start, end, part, part, b"1"]) + b"\n"
+
+
 def measure(job, rounds, folder):
     name, count, commands = job
     walls = {label: [] for label in commands}
@@ -180,6 +215,10 @@ def main():
             figures = measure(job, options.rounds, folder)
             print_job(job, figures)
             results.append(figures)
+        endless_rss = peak_memory(endless_answer(), folder)
+        limit_rss = peak_memory(answers_at_the_limit(), folder)
+        print(f"\nrenban's peak memory: {endless_rss / MIB:.2f} MiB on an answer of 1 GB "
+              f"that never ends, {limit_rss / MIB:.2f} MiB with every answer at 1 MiB")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -205,6 +244,8 @@ def main():
                 largest_rss <= 5 * MIB),
         verdict(f"peak memory for 10^7 lines {rss_spread:.2f} × that for 1,000 lines "
                 "(0.9 to 1.1)", 0.9 <= rss_spread <= 1.1),
+        verdict(f"peak memory on an endless answer {endless_rss / MIB:.2f} MiB (at most 16)",
+                endless_rss <= 16 * MIB),
         verdict(f"10^7 lines take {growth:.1f} × the time of 10^6 lines beyond the "
                 f"{start_up * 1000:.0f} ms of a 1,000-line run (8 to 12)", 8 <= growth <= 12),
     ])

@@ -14,8 +14,9 @@ namespace {
 std::vector<std::string> all_words(std::string_view typed, std::size_t room) {
     memory_console console(typed);
     std::vector<std::string> words;
-    while (std::optional<std::string> word = read_word(console.con, room)) {
-        words.push_back(*word);
+    for (word_answer answer = read_word(console.con, room); answer.status == word_status::taken;
+         answer = read_word(console.con, room)) {
+        words.push_back(answer.word);
     }
     return words;
 }
@@ -50,6 +51,20 @@ TEST(ReadWord, KeepsAnAnswerLongerThanItsRoomWhole) {
               (std::vector<std::string>{"1234567890123456789", "x"}));
     EXPECT_EQ(all_words("jpeg2000x y", EXTENSION_ROOM),
               (std::vector<std::string>{"jpeg2000x", "y"}));
+}
+
+// Up to the limit an answer is taken whole; one byte more and it is refused,
+// and reading stops there: the refused byte and all behind it stay unread.
+TEST(ReadWord, RefusesAnAnswerLongerThanTheLimit) {
+    const std::string at_limit(ANSWER_LIMIT, 'a');
+    EXPECT_EQ(all_words(at_limit + " b", PART_ROOM), (std::vector<std::string>{at_limit, "b"}));
+    EXPECT_EQ(all_words(at_limit, PART_ROOM), (std::vector<std::string>{at_limit}));
+
+    memory_console console(" " + at_limit + "xy z");
+    const word_answer answer = read_word(console.con, NUMBER_ROOM);
+    EXPECT_EQ(answer.status, word_status::too_long);
+    EXPECT_TRUE(answer.word.empty());
+    EXPECT_EQ(console.input.sgetc(), 'x');
 }
 
 TEST(ReadNumber, ReadsASignedDecimalInt32) {
@@ -95,7 +110,7 @@ TEST(ReadNumber, LeavesTheByteAfterTheDigitsForTheNextAnswer) {
     for (const auto& c : cases) {
         memory_console console(c.typed);
         read_number(console.con);
-        EXPECT_EQ(read_word(console.con, PART_ROOM), c.next_word) << c.typed;
+        EXPECT_EQ(read_word(console.con, PART_ROOM).word, c.next_word) << c.typed;
     }
 }
 
@@ -117,12 +132,12 @@ TEST(Console, FlushesOnlyWhenTheAnswerHasYetToArrive) {
     console con{&typed_ahead, &output};
 
     write_bytes(con, "prompt");
-    EXPECT_EQ(read_word(con, PART_ROOM), "img");
+    EXPECT_EQ(read_word(con, PART_ROOM).word, "img");
     EXPECT_EQ(output.flushes, 0) << "the answer was there: no wait, no flush";
 
     // The second word runs into the end of the typed bytes: the program would
     // wait for more there, so the prompt must be out by then.
-    EXPECT_EQ(read_word(con, NUMBER_ROOM), "001");
+    EXPECT_EQ(read_word(con, NUMBER_ROOM).word, "001");
     EXPECT_GE(output.flushes, 1);
 }
 

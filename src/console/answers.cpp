@@ -1,5 +1,7 @@
 #include "console/answers.h"
 
+#include <utility>
+
 #include "console/decimal.h"
 
 namespace {
@@ -26,19 +28,22 @@ bool is_whitespace(int byte) {
     }
 }
 
-std::optional<std::string> read_word(console& con, std::size_t room) {
+word_answer read_word(console& con, std::size_t room) {
     skip_whitespace(con);
     std::string word;
     word.reserve(room);
     for (int byte = peek_byte(con); byte != END_OF_INPUT && !is_whitespace(byte);
          byte = peek_byte(con)) {
+        if (word.size() == ANSWER_LIMIT) {
+            return {word_status::too_long, {}};
+        }
         word.push_back(static_cast<char>(byte));
         take_byte(con);
     }
     if (word.empty()) {
-        return std::nullopt;
+        return {word_status::input_ended, {}};
     }
-    return word;
+    return {word_status::taken, std::move(word)};
 }
 
 std::optional<std::int32_t> read_number(console& con) {

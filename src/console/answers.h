@@ -19,12 +19,27 @@ constexpr std::size_t PART_ROOM = 64;
 constexpr std::size_t NUMBER_ROOM = 16;
 constexpr std::size_t EXTENSION_ROOM = 8;
 
+// The longest answer taken: 1 MiB. However long the input, the program never
+// holds more of it than this, so an answer that never ends can't use up the
+// memory of the machine.
+constexpr std::size_t ANSWER_LIMIT = std::size_t{1} << 20;
+
 bool is_whitespace(int byte);
 
+enum class word_status {
+    taken,
+    too_long,     // longer than ANSWER_LIMIT; its byte past the limit stays unread
+    input_ended,  // before the answer began
+};
+
+struct word_answer {
+    word_status status;
+    std::string word;  // the answer, when taken
+};
+
 // Skips whitespace across any number of lines, then takes every byte up to the
-// next whitespace byte or the end of input. So an answer is never empty: none
-// is returned only when the input ends before the answer begins.
-std::optional<std::string> read_word(console& con, std::size_t room);
+// next whitespace byte or the end of input. So an answer is never empty.
+word_answer read_word(console& con, std::size_t room);
 
 // Skips whitespace, then takes an optional "+" or "-" and the digits behind
 // it. None is returned when no digit follows or when the value lies outside

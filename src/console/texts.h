@@ -27,6 +27,7 @@ enum text_id {
     ASK_START_2,
     ASK_END_2,
     ASK_EXTENSION,
+    ERR_TOO_LONG,
     ERR_DIGITS,
     ERR_ORDER,
     ERR_RANGE,

@@ -20,15 +20,19 @@ struct question {
 };
 
 // Every question is asked before anything is tested. False when the input
-// ends before an answer.
+// ends before an answer, or when an answer is too long: then nothing more is
+// read.
 bool ask_all(console& con, std::initializer_list<question> questions) {
     for (const question& q : questions) {
         show_text(con, q.prompt);
-        std::optional<std::string> answer = read_word(con, q.room);
-        if (!answer) {
+        word_answer answer = read_word(con, q.room);
+        if (answer.status == word_status::too_long) {
+            show_text(con, ERR_TOO_LONG);
+        }
+        if (answer.status != word_status::taken) {
             return false;
         }
-        *q.answer = std::move(*answer);
+        *q.answer = std::move(answer.word);
     }
     return true;
 }

@@ -7,7 +7,8 @@
 //   1) writes exactly the lines the numbers ask for, each one as the model
 //   composes it, and says it is done; where the start numbers are typed as
 //   the list writes them, the first URL shown is the first line;
-// - any other run leaves the list empty, or creates none when the choice is
+// - any other run (a failed test, a refusal, an answer past the limit, the
+//   end of input) leaves the list empty, or creates none when the choice is
 //   not a layout.
 // The model reads the input on its own and shares no code with the program.
 // A failed check prints what differs and aborts, which the fuzzer reports.
@@ -32,6 +33,9 @@ namespace {
 // Lists longer than this are skipped: the fuzzer is after wrong lists, not
 // long ones, and long ones slow it down.
 constexpr std::int64_t LIST_BYTES_LIMIT = 1 << 20;
+
+// The longest answer the program takes; a longer one ends the dialogue.
+constexpr std::size_t ANSWER_LIMIT = 1 << 20;
 
 // ---- The model ----------------------------------------------------------
 
@@ -169,7 +173,7 @@ model expect(std::string_view bytes) {
     }
     for (std::string* answer : answers) {
         std::optional<std::string> word = next_word(in);
-        if (!word) {
+        if (!word || word->size() > ANSWER_LIMIT) {
             return m;
         }
         *answer = *word;
