@@ -18,8 +18,8 @@ TEST_F(ListFile, HoldsTheLinesEachEndedByCrLf) {
     ASSERT_TRUE(file);
     EXPECT_TRUE(write_list_line(*file, "img001.jpg"));
     EXPECT_TRUE(write_list_line(*file, "\x82\xa0%s.jpg"));
-    EXPECT_TRUE(flush_list_file(*file));
-    close_list_file(*file);
+    EXPECT_TRUE(close_list_file(*file));
+    EXPECT_TRUE(close_list_file(*file)) << "a second close changes nothing";
     EXPECT_EQ(file_bytes("uho.txt"), "img001.jpg\r\n\x82\xa0%s.jpg\r\n");
 }
 
@@ -39,8 +39,7 @@ TEST_F(ListFile, KeepsLinesWholeAndInOrderAcrossBlocks) {
             write(std::string(LIST_BLOCK_SIZE + 5, '\x82'));
         }
     }
-    EXPECT_TRUE(flush_list_file(*file));
-    close_list_file(*file);
+    EXPECT_TRUE(close_list_file(*file));
     EXPECT_TRUE(file_bytes("uho.txt") == expected);
 }
 
@@ -62,12 +61,12 @@ TEST_F(ListFile, ReportsAFailedWriteAndWritesNothingAfterIt) {
     if (!list_file_on_full_device()) {
         GTEST_SKIP() << "no device that is always full";
     }
-    // However few lines were written, the failure is known once flushed.
+    // However few lines were written, the failure is known once closed.
     std::optional<list_file> short_list = open_list_file();
     ASSERT_TRUE(short_list);
     write_list_line(*short_list, "img0001.jpg");
-    EXPECT_FALSE(flush_list_file(*short_list));
-    close_list_file(*short_list);
+    EXPECT_FALSE(close_list_file(*short_list));
+    EXPECT_FALSE(close_list_file(*short_list)) << "a second close changes nothing";
 
     // A long list fails while it is written, and stays failed.
     std::optional<list_file> long_list = open_list_file();
@@ -78,8 +77,7 @@ TEST_F(ListFile, ReportsAFailedWriteAndWritesNothingAfterIt) {
     }
     EXPECT_LT(written, 100000);
     EXPECT_FALSE(write_list_line(*long_list, "img0001.jpg"));
-    EXPECT_FALSE(flush_list_file(*long_list));
-    close_list_file(*long_list);
+    EXPECT_FALSE(close_list_file(*long_list));
 }
 
 // Wherever a write stops, the file keeps every line that arrived whole and
@@ -106,7 +104,6 @@ TEST_F(ListFile, EndsWithAWholeLineWhereverAWriteStops) {
         {
             const file_size_limit limit(c.limit);
             if (!limit.active()) {
-                close_list_file(*file);
                 GTEST_SKIP() << "no file size limit on this system";
             }
             auto write = [&](const std::string& line) {
@@ -121,9 +118,9 @@ TEST_F(ListFile, EndsWithAWholeLineWhereverAWriteStops) {
             while (written && list.size() < 4 * LIST_BLOCK_SIZE) {
                 written = write(short_line);
             }
-            EXPECT_FALSE(written && flush_list_file(*file));
+            EXPECT_FALSE(written) << "the list outgrows every limit";
             EXPECT_FALSE(write_list_line(*file, short_line)) << "nothing after the failure";
-            close_list_file(*file);
+            EXPECT_FALSE(close_list_file(*file));
         }
         const std::string kept = list.substr(0, c.limit);
         EXPECT_TRUE(file_bytes("uho.txt") == kept.substr(0, kept.rfind('\n') + 1))

@@ -90,7 +90,8 @@ bool confirmed(console& con, const url_pattern& pattern) {
 }
 
 // Each line is made from the one before; the count is taken in 64 bits, as a
-// list may hold every int32.
+// list may hold every int32. The verdict waits for the file to be closed:
+// only a close that succeeds makes the list complete.
 void write_list(console& con, list_file& file, const url_pattern& pattern) {
     const std::int64_t count = list_line_count(pattern);
     list_line line = first_list_line(pattern);
@@ -100,7 +101,7 @@ void write_list(console& con, list_file& file, const url_pattern& pattern) {
         }
         advance_list_line(pattern, line);
     }
-    show_text(con, flush_list_file(file) ? TEXT_DONE : TEXT_WRITE_FAILED);
+    show_text(con, close_list_file(file) ? TEXT_DONE : TEXT_WRITE_FAILED);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The dialogues of the three URL formats. Each asks all its questions, tests
 // the serial numbers, shows the first and the last URL, asks for confirmation
-// and, on confirmation, writes the list into the open list file. A dialogue
-// ends by returning, whatever happened: it neither opens nor closes the file.
+// and, on confirmation, writes the list into the open list file and closes it
+// before it tells whether the list is complete. A dialogue ends by returning,
+// whatever happened; a file it did not close, the program flow closes.
 // When the input ends before an answer, it returns at once without a further
-// text and without writing.
+// text and without writing; an answer longer than ANSWER_LIMIT is refused with
+// ERR_TOO_LONG, and the dialogue returns as well.
 #pragma once
 
 #include "console/console.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "urllist/file_length.h"
 
 namespace {
 
@@ -12,24 +12,23 @@ constexpr std::string_view LINE_END = "\r\n";
 
 // After a failed write, the file holds what it held before plus some first
 // bytes of `attempted`; whatever follows the last line end among them is cut
-// off. The file's own size tells how much arrived: the count the C library
+// off. The file's own length tells how much arrived: the count the C library
 // reports is not to be relied on for a write that failed.
 void cut_to_whole_lines(const list_file& file, std::string_view attempted) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(LIST_FILE_NAME, error);
-    if (error || size <= file.whole_lines) {
+    std::FILE* const stream = file.stream.get();
+    const std::optional<std::uintmax_t> length = file_length(stream);
+    if (!length || *length <= file.whole_lines) {
         return;  // not a plain file (a device), or nothing to cut
     }
     const std::uintmax_t arrived =
-        std::min<std::uintmax_t>(size > file.size ? size - file.size : 0, attempted.size());
+        std::min<std::uintmax_t>(*length > file.size ? *length - file.size : 0, attempted.size());
     const std::size_t last_end = attempted.substr(0, arrived).rfind('\n');
-    const std::uintmax_t keep =
-        last_end == std::string_view::npos ? file.whole_lines : file.size + last_end + 1;
-    std::filesystem::resize_file(LIST_FILE_NAME, keep, error);
+    cut_file(stream,
+             last_end == std::string_view::npos ? file.whole_lines : file.size + last_end + 1);
 }
 
 bool write_bytes(list_file& file, std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream) != bytes.size()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream.get()) != bytes.size()) {
         file.failed = true;
         cut_to_whole_lines(file, bytes);
         return false;
@@ -61,14 +60,17 @@ std::optional<list_file> open_list_file() {
     if (stream == nullptr) {
         return std::nullopt;
     }
+    list_file file;
+    file.stream.reset(stream);
     // The block is the buffer; a second one in the C library would only add
     // a copy of every byte.
     std::setvbuf(stream, nullptr, _IONBF, 0);
-    return list_file{stream, std::vector<char>(LIST_BLOCK_SIZE)};
+    file.block.resize(LIST_BLOCK_SIZE);
+    return file;
 }
 
 bool write_list_line(list_file& file, std::string_view line) {
-    if (file.failed) {
+    if (file.failed || !file.stream) {
         return false;
     }
     const std::size_t size = line.size() + LINE_END.size();
@@ -84,15 +86,15 @@ bool write_list_line(list_file& file, std::string_view line) {
     return true;
 }
 
-bool flush_list_file(list_file& file) {
-    if (!file.failed && write_block(file) &&
-        (std::fflush(file.stream) != 0 || std::ferror(file.stream) != 0)) {
+bool close_list_file(list_file& file) {
+    if (!file.stream) {
+        return !file.failed;
+    }
+    if (!file.failed) {
+        write_block(file);
+    }
+    if (std::fclose(file.stream.release()) != 0) {
         file.failed = true;
     }
     return !file.failed;
-}
-
-void close_list_file(list_file& file) {
-    std::fclose(file.stream);
-    file.stream = nullptr;
 }
