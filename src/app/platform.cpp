@@ -203,8 +203,10 @@ std::streambuf* standard_output() {
 
 void prepare_standard_streams() {
     // A screen whose reader has gone away (`renban | head`) fails the write,
-    // which is dropped, rather than ending the run and losing the list.
+    // which is dropped, and a file size limit fails the write of the list,
+    // which is reported: neither ends the run by a signal, losing the list.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             // A new descriptor takes the lowest free number, which is fd.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <new>
 #include <optional>
 
 #include "app/platform.h"
@@ -29,9 +30,7 @@ void run_dialogue(console& con, list_file& file, std::int32_t choice) {
     }
 }
 
-}  // namespace
-
-int run_program(console& con) {
+void run_menu_and_dialogue(console& con) {
     show_menu(con);
     const std::optional<std::int32_t> choice = read_number(con);
     // Any other answer ends the run silently, before the list file is touched.
@@ -44,6 +43,19 @@ int run_program(console& con) {
         } else {
             show_text(con, TEXT_OPEN_FAILED);
         }
+    }
+}
+
+}  // namespace
+
+int run_program(console& con) {
+    // Answers have a limit, so no input asks for much memory; should the
+    // system run short all the same, the run ends here like any other, its
+    // list file closed on the way, rather than aborting. This is the one
+    // place that catches; the program itself throws nothing.
+    try {
+        run_menu_and_dialogue(con);
+    } catch (const std::bad_alloc&) {
     }
     flush_output(con);
     return EXIT_STATUS;

@@ -6,7 +6,8 @@
 #include "console/console.h"
 
 // Runs the program on the given console and returns the exit status, which
-// is 1 on every path: whatever the user needs to know is in the texts shown.
+// is 1 on every path, even where the system runs out of memory: whatever the
+// user needs to know is in the texts shown.
 int run_program(console& con);
 
 // Runs the program on standard input and output.

@@ -2,11 +2,16 @@
 does, the program ends, shows the text that fits, and its list is either
 whole or empty, never cut short and passed off as done.
 
-Usage: fault_test.py [EMULATOR] PATH_TO_RENBAN
+Usage: fault_test.py [--close-fails LIBRARY] [--sanitized] [EMULATOR] PATH_TO_RENBAN
+
+--close-fails names the library that makes closing uho.txt fail (Linux);
+--sanitized says that the program runs under AddressSanitizer, which can't
+run under a limit of the address space.
 """
 import os
 import resource
 import signal
+import subprocess
 import sys
 import unittest
 from collections import namedtuple
@@ -15,6 +20,11 @@ import renban_run
 from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
 
 PROGRAM = None
+CLOSE_FAILS = None
+SANITIZED = False
+MIB = 1 << 20
+# The longest answer that the program takes.
+ANSWER_LIMIT = MIB
 
 # A run that goes through for each layout: its answers, confirmation left out,
 # with the first and last URL they give and the whole list.
@@ -30,7 +40,7 @@ RUNS = {
 NUMBER_ANSWERS = {1: [(1, 2)], 2: [(1, 2)], 3: [(1, 2), (4, 5)]}
 
 Case = namedtuple("Case", "name typed screen listed prepare typed_later close_stdout preexec "
-                  "reader_leaves_after", defaults=(None, b"", False, None, None))
+                  "reader_leaves_after env", defaults=(None, b"", False, None, None, None))
 
 
 def typed(layout, answers, confirm=b"1", menu=None):
@@ -103,15 +113,43 @@ def number_answer_cases():
     ]
 
 
+def endless(head, byte, size=1 << 30):
+    """`head`, then `size` bytes of `byte` (1 GB unless told), in chunks."""
+    yield head
+    chunk = byte * MIB
+    for _ in range(size // MIB):
+        yield chunk
+
+
+def too_long_cases():
+    """An answer one byte longer than the limit at each question of each
+    layout is refused there; nothing more is read and nothing written. Up to
+    the limit it is taken whole; and an answer that never ends is refused
+    as soon as it passes the limit."""
+    too_long = b"7" * (ANSWER_LIMIT + 1)
+    cases = []
+    for layout, (answers, _, _, _) in RUNS.items():
+        for at, question in enumerate(QUESTIONS[layout]):
+            cases.append(Case(f"layout {layout}, 1 MiB + 1 at {question}",
+                              typed(layout, [*answers[:at], too_long, *answers[at + 1:]]),
+                              texts(*MENU, *QUESTIONS[layout][:at + 1], "ERR_TOO_LONG"), b""))
+    at_limit = b"a" * ANSWER_LIMIT
+    return cases + [
+        confirmed_run("an answer of exactly 1 MiB", 1, [at_limit, b"1", b"2", b"jpg"],
+                      at_limit + b"1.jpg", at_limit + b"2.jpg",
+                      [at_limit + b"1.jpg", at_limit + b"2.jpg"]),
+        Case("1 GB without whitespace at a fixed part", endless(b"1\n", b"a"),
+             texts(*MENU, "ASK_PART", "ERR_TOO_LONG"), b""),
+        Case("1 GB of digits at a number", endless(b"3\nv\n01\n03\n_\n", b"1"),
+             texts(*MENU, *QUESTIONS[3][:5], "ERR_TOO_LONG"), b""),
+    ]
+
+
 def hostile_answer_cases():
-    long_part = b"a" * (10 * 1024 * 1024)
     control = b"\x00\x01\x07\x08\x1a\x1b[31m\x7f"
     high = bytes(range(0x80, 0x100))
     directives = [b"%s%n", b"%n%p%x", b"%99999999s%s", b"%s%n"]
     return [
-        confirmed_run("10 MiB answer without whitespace", 1,
-                      [long_part, b"1", b"2", b"jpg"], long_part + b"1.jpg", long_part + b"2.jpg",
-                      [long_part + b"1.jpg", long_part + b"2.jpg"]),
         Case("100,000 empty lines before each answer",
              b"\n" * 100000 + b"1" + b"\n" * 100000 + b"\n".join(RUNS[1][0])
              + b"\n" * 100000 + b"1\n",
@@ -133,13 +171,32 @@ def hostile_answer_cases():
 
 
 def limit_file_size(limit):
-    """Files the program writes can't grow beyond `limit` bytes: the write
-    that crosses it takes what fits and fails (SIGXFSZ ignored, so that it
-    does not end the program instead)."""
+    """Files the program writes can't grow beyond `limit` bytes, as after
+    `ulimit -f`. SIGXFSZ is left at its default, as shells leave it, which
+    ends a program that crosses the limit unless it sees to it itself."""
     def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
     return preexec
+
+
+def limit_address_space(limit):
+    def preexec():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    return preexec
+
+
+def address_space_at_menu():
+    """The most address space the program has used by the time it shows its
+    menu (VmPeak), in bytes."""
+    child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        renban_run.read_until(child, texts(*MENU))
+        with open(f"/proc/{child.pid}/status") as status:
+            peak = next(line for line in status if line.startswith("VmPeak:"))
+        return int(peak.split()[1]) * 1024
+    finally:
+        child.communicate(b"")
 
 
 def lines_within(lines, limit):
@@ -173,6 +230,12 @@ def system_fault_cases():
                           asked(1) + confirmation(b"img000001.jpg", b"img999999.jpg")
                           + text("TEXT_WRITE_FAILED"), lines_within(long_lines, limit),
                           preexec=limit_file_size(limit)))
+    if CLOSE_FAILS:
+        # A network file system or a full quota may report a lost write only
+        # when the file is closed: the list is then not known to be complete.
+        cases.append(Case("closing uho.txt fails", typed(1, answers),
+                          asked(1) + confirmation(first, last) + text("TEXT_WRITE_FAILED"),
+                          url_list(lines), env={"LD_PRELOAD": CLOSE_FAILS}))
     # Linux only: a device that is always full, behind a symbolic link.
     if os.path.exists("/dev/full") and not renban_run.is_windows_build(PROGRAM):
         cases.append(Case("the disk fills while writing", typed(1, [b"img", b"0001", b"9999",
@@ -190,7 +253,7 @@ class Faults(unittest.TestCase):
             with self.subTest(case.name):
                 screen, listed, status = renban_run.run(
                     PROGRAM, case.typed, case.prepare, case.typed_later, case.close_stdout,
-                    case.preexec, case.reader_leaves_after)
+                    case.preexec, case.reader_leaves_after, env=case.env)
                 if screen != case.screen:
                     self.fail(f"screen:\n{screen[-300:]!r}\nexpected:\n{case.screen[-300:]!r}")
                 self.assertTrue(listed == case.listed, "the list differs")
@@ -205,10 +268,40 @@ class Faults(unittest.TestCase):
     def test_hostile_answers(self):
         self.check(hostile_answer_cases())
 
+    def test_answers_too_long(self):
+        self.check(too_long_cases())
+
+    def test_out_of_memory(self):
+        """Memory runs out while the answers of layout 3 are read: the run
+        ends as any other, with status 1 and nothing on standard error, and
+        its list is empty."""
+        if SANITIZED or renban_run.is_windows_build(PROGRAM):
+            self.skipTest("a limit of the address space: Linux only, and no sanitizer")
+        # Four answers of 1 MiB need far more than 2 MiB beyond what the
+        # program had used by the time it showed its menu.
+        limit = address_space_at_menu() + 2 * MIB
+        big = b"a" * ANSWER_LIMIT
+        whole_run = asked(3) + confirmation(big + b"01_11" + big + b"." + big,
+                                            big + b"03_13" + big + b"." + big)
+        screen, listed, status = renban_run.run(
+            PROGRAM, typed(3, [big, b"01", b"03", b"_", b"11", b"13", big, big]),
+            preexec=limit_address_space(limit))
+        self.assertEqual(status, 1)
+        self.assertTrue(whole_run.startswith(screen) and len(screen) < len(whole_run),
+                        f"the run went on, or showed something else: {screen[-200:]!r}")
+        self.assertEqual(listed, b"")
+
     def test_huge_numbers(self):
         self.check(huge_number_cases() + number_answer_cases())
 
 
 if __name__ == "__main__":
-    PROGRAM = renban_run.command(sys.argv[1:])
+    arguments = sys.argv[1:]
+    if arguments[0] == "--close-fails":
+        CLOSE_FAILS = os.path.abspath(arguments[1])
+        arguments = arguments[2:]
+    if arguments[0] == "--sanitized":
+        SANITIZED = True
+        arguments = arguments[1:]
+    PROGRAM = renban_run.command(arguments)
     unittest.main(argv=sys.argv[:1], verbosity=2)

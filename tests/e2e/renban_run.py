@@ -3,6 +3,7 @@ folder for each run."""
 import os
 import subprocess
 import tempfile
+import threading
 import time
 
 # Far beyond any run of the tests; it only stops a hung program from hanging
@@ -21,10 +22,12 @@ def is_windows_build(program):
 
 
 def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preexec=None,
-        reader_leaves_after=None, folder=None):
+        reader_leaves_after=None, folder=None, env=None):
     """Runs `program` in a fresh folder; returns (screen, list, status).
 
     `program` is the program's path, or a list: a command that runs it.
+    `typed` is bytes, or an iterable of byte chunks that is fed for as long as
+    the program reads, however long it is (an input that never ends).
     `prepare(folder)` sets the folder up first. `typed_later` is sent after a
     pause, so that the program has to wait for it, flushing what it has shown.
     With `close_stdout` the program starts with standard output closed and the
@@ -32,19 +35,27 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
     With `reader_leaves_after`, the reader of the screen goes away once the
     screen shows those bytes (before `typed_later` is sent): the screen is
     what it read. `folder` runs the program there in place of a fresh folder.
+    `env`, when given, is added to the environment.
     `list` is None when no file uho.txt exists afterwards.
     """
     if folder is None:
         with tempfile.TemporaryDirectory(prefix="renban-e2e-") as fresh:
             return run(program, typed, prepare, typed_later, close_stdout, preexec,
-                       reader_leaves_after, fresh)
+                       reader_leaves_after, fresh, env)
     if prepare:
         prepare(folder)
     argv = program if isinstance(program, list) else [program]
     if close_stdout:
         argv = ["sh", "-c", 'exec "$0" "$@" >&-', *argv]
     child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, cwd=folder, preexec_fn=preexec)
+                             stderr=subprocess.PIPE, cwd=folder, preexec_fn=preexec,
+                             env=dict(os.environ, **env) if env else None)
+    feeder = None
+    if not isinstance(typed, bytes):
+        feeder = threading.Thread(target=feed, args=(child.stdin, typed))
+        feeder.start()
+        child.stdin = None  # the feeder's alone
+        typed = None
     screen = b""
     if typed_later:
         child.stdin.write(typed)
@@ -57,6 +68,8 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
             child.stdout = None
         typed = typed_later
     shown, errors = child.communicate(typed, timeout=HANG_LIMIT_SECONDS)
+    if feeder:
+        feeder.join()
     screen += shown or b""
     # The program has nothing to say on standard error; a sanitizer does.
     if errors:
@@ -67,6 +80,19 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
         with open(path, "rb") as file:
             listed = file.read()
     return screen, listed, child.returncode
+
+
+def feed(stream, chunks):
+    """Writes the chunks until they end or the program stops reading."""
+    try:
+        for chunk in chunks:
+            stream.write(chunk)
+    except BrokenPipeError:
+        pass  # the program has stopped reading, as it may before the input ends
+    try:
+        stream.close()
+    except BrokenPipeError:
+        pass
 
 
 def read_until(child, shown):
