@@ -78,6 +78,9 @@ TEST(WholeCharactersOut, NeverSplitsADoubleByteCharacterBetweenWrites) {
                                                                      }()},
         {"a lead byte as the last byte of the buffer", std::string(size - 1, 'a') + picture},
         {"a lead byte above 0xE0 there (熙)", std::string(size - 1, 'a') + "\xea\xa4"},
+        // Lead bytes from 0xF0 up carry characters common in names.
+        {"lead bytes 0xFB and 0xFA there (髙, 﨑)",
+         std::string(size - 1, 'a') + "\xfb\xfc" + std::string(size - 2, 'a') + "\xfa\xb1"},
         // 話 has an ASCII letter as its second byte, 熙 a lead byte above 0xE0;
         // a half-width katakana byte stands alone.
         {"trail bytes in the ASCII range, lead bytes above 0xE0, half-width kana",

@@ -85,18 +85,21 @@ void whole_characters_out::pass_on(std::ptrdiff_t count) {
 #include <io.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
 constexpr UINT CODE_PAGE_932 = 932;
 
 // The code pages that the console had before the run; 0 where none was
-// changed. Read also by the thread that the system starts for a console
-// event.
-std::atomic<UINT> output_code_page_before{0};
-std::atomic<UINT> input_code_page_before{0};
+// changed. The thread that the system starts for a console event reads them
+// too: the lock keeps it from putting a code page back between the moment
+// it is noted and the moment it is switched, when the switch would follow
+// and stay.
+std::mutex code_pages_lock;
+UINT output_code_page_before = 0;
+UINT input_code_page_before = 0;
 
 bool is_console(HANDLE handle) {
     DWORD mode = 0;
@@ -104,11 +107,14 @@ bool is_console(HANDLE handle) {
 }
 
 void put_code_pages_back() {
-    if (const UINT before = output_code_page_before.exchange(0)) {
-        SetConsoleOutputCP(before);
+    const std::lock_guard<std::mutex> lock(code_pages_lock);
+    if (output_code_page_before != 0) {
+        SetConsoleOutputCP(output_code_page_before);
+        output_code_page_before = 0;
     }
-    if (const UINT before = input_code_page_before.exchange(0)) {
-        SetConsoleCP(before);
+    if (input_code_page_before != 0) {
+        SetConsoleCP(input_code_page_before);
+        input_code_page_before = 0;
     }
 }
 
@@ -119,13 +125,19 @@ BOOL WINAPI on_console_event(DWORD) {
     return FALSE;
 }
 
-// Switches one of the console's code pages to 932 and notes the one it had.
-// GetConsoleOutputCP and GetConsoleCP give 0 when they fail: nothing is
-// changed then, so nothing is ever "put back" to 0.
-void use_code_page_932(UINT(WINAPI* get)(), BOOL(WINAPI* set)(UINT), std::atomic<UINT>& before) {
+// Notes the code page that the console has, then switches it to 932: at no
+// moment is a code page changed and not noted. GetConsoleOutputCP and
+// GetConsoleCP give 0 when they fail: nothing is changed then, so nothing is
+// ever "put back" to 0.
+void use_code_page_932(UINT(WINAPI* get)(), BOOL(WINAPI* set)(UINT), UINT& before) {
+    const std::lock_guard<std::mutex> lock(code_pages_lock);
     const UINT current = get();
-    if (current != 0 && current != CODE_PAGE_932 && set(CODE_PAGE_932)) {
-        before = current;
+    if (current == 0 || current == CODE_PAGE_932) {
+        return;
+    }
+    before = current;
+    if (!set(CODE_PAGE_932)) {
+        before = 0;
     }
 }
 

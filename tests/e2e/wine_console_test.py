@@ -168,16 +168,33 @@ class AtWineConsole(unittest.TestCase):
         # than any buffer, and every double-byte character at an odd offset.
         self.confirmed_dialogue(self.cmd(), "abc" + "画像" * 200)
 
+    def parent(self):
+        """renban.exe started from the test's own parent, which shows both
+        code pages before and after (wine's `chcp` shows only the input's)."""
+        return self.console(windows_path(CONSOLE_PARENT), "renban.exe")
+
+    def code_pages_before(self, console):
+        """What the parent showed before renban started. The console draws in
+        order: once renban's menu shows, that line is whole."""
+        console.wait_for("".join(shown(name) for name in MENU))
+        before = re.search(r"before: output (\d+), input (\d+)", console.screen())
+        self.assertNotIn("932", before.groups(), "the console must start at another code page")
+        return before.group(0).replace("before", "after")
+
+    def test_a_run_to_its_end_puts_both_code_pages_back(self):
+        console = self.parent()
+        after = self.code_pages_before(console)
+        self.confirmed_dialogue(console, "img")
+        self.assertIn(after, console.screen())
+
     def test_ctrl_c_at_a_question_puts_the_code_pages_back(self):
-        console = self.console(windows_path(CONSOLE_PARENT), "renban.exe")
-        # The console draws in order: once renban's menu shows, the line its
-        # parent wrote before starting it is whole.
+        console = self.parent()
+        after = self.code_pages_before(console)
         screen = self.answer(console, ["img"])
-        before = re.search(r"before: (output \d+, input \d+)", console.screen()).group(1)
         console.wait_for(screen + shown("ASK_START"))
         console.press("C-c")
         console.wait_for("exit status")
-        self.assertIn(f"after: {before}", console.screen())
+        self.assertIn(after, console.screen())
         self.assertEqual(console.list_file(), b"", "nothing written")
 
     def test_ctrl_z_then_enter_ends_the_input(self):
