@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "console/answers.h"
 #include "test_support.h"
 
 namespace {
@@ -68,6 +69,53 @@ TEST_F(ProgramFlow, ReportsAListFileThatCannotBeOpenedBeforeAnyQuestion) {
     memory_console console("1 img 001 002 jpg 1");
     EXPECT_EQ(run_program(console.con), 1);
     EXPECT_EQ(console.shown(), MENU + texts({{TEXT_OPEN_FAILED}}));
+}
+
+int key_waits = 0;
+void count_key_wait() {
+    ++key_waits;
+}
+
+// Where the console's window closes with the program, every run that got
+// past the menu ends by asking for a key and waiting for it; a run the user
+// left, by a choice outside the menu or by ending the input, ends at once.
+TEST_F(ProgramFlow, WaitsForAKeyWhereTheWindowClosesUnlessTheUserLeft) {
+    const std::string press_key = texts({{TEXT_PRESS_KEY}});
+    const struct {
+        std::string_view what;
+        std::string typed;
+        std::string shown;
+    } cases[] = {
+        {"a list written", "1 img 001 002 jpg 1\n",
+         MENU + FORMAT_1_QUESTIONS + confirmation("img001.jpg", "img002.jpg") + DONE + press_key},
+        {"a failed test", "1 img 1 10 jpg\n",
+         MENU + FORMAT_1_QUESTIONS + texts({{ERR_DIGITS}}) + press_key},
+        {"a refusal", "3 a 1 2 b 3 4 c d 0\n",
+         MENU + FORMAT_3_QUESTIONS + confirmation("a1b3c.d", "a2b4c.d") + press_key},
+        {"an answer too long", "2 " + std::string(ANSWER_LIMIT + 1, 'a'),
+         MENU + texts({{ASK_PART_1}, {ERR_TOO_LONG}}) + press_key},
+        {"a choice outside the menu", "4\n", MENU},
+        {"the input ended at a question", "1 img\n", MENU + texts({{ASK_PART}, {ASK_START}})},
+        {"the input ended at the menu", "", MENU},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        key_waits = 0;
+        memory_console console(c.typed);
+        console.con.wait_for_key = count_key_wait;
+        EXPECT_EQ(run_program(console.con), 1);
+        EXPECT_EQ(console.shown(), c.shown);
+        EXPECT_EQ(key_waits, c.shown.ends_with(press_key) ? 1 : 0);
+    }
+
+    std::filesystem::remove("uho.txt");
+    std::filesystem::create_directory("uho.txt");
+    key_waits = 0;
+    memory_console console("1 img 001 002 jpg 1\n");
+    console.con.wait_for_key = count_key_wait;
+    run_program(console.con);
+    EXPECT_EQ(console.shown(), MENU + texts({{TEXT_OPEN_FAILED}}) + press_key);
+    EXPECT_EQ(key_waits, 1);
 }
 
 TEST_F(ProgramFlow, ReportsAFailedWriteInsteadOfDone) {

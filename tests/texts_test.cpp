@@ -58,6 +58,7 @@ const struct {
     {ASK_CONFIRM, "よろしければ1を、違うのであれば0を入力してくださいな…"},
     {TEXT_DONE, "ファイルへの出力が完了しました\n"},
     {TEXT_WRITE_FAILED, "ファイルへの出力に失敗したんです＞＜\n"},
+    {TEXT_PRESS_KEY, "何かキーを押すと終了します…"},
 };
 
 TEST(Catalogue, EveryTextIsTheJapaneseItMeans) {

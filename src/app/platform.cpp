@@ -161,6 +161,39 @@ private:
     HANDLE handle_;
 };
 
+// Keys that only change what another key means.
+bool is_modifier(WORD key) {
+    switch (key) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LWIN:
+        case VK_RWIN:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Keys typed before the wait, answers typed ahead with their Enter among
+// them, are dropped from the console's input; the key is then read from the
+// console itself, past whatever the input stream holds.
+void wait_for_key_press() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    while (ReadConsoleInputW(input, &record, 1, &count) && count == 1) {
+        const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+        if (record.EventType == KEY_EVENT && key.bKeyDown && !is_modifier(key.wVirtualKeyCode)) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void prepare_standard_streams() {
@@ -184,6 +217,14 @@ void prepare_standard_streams() {
 
 void restore_standard_streams() {
     put_code_pages_back();
+}
+
+key_wait key_wait_at_closing_window() {
+    DWORD processes[2];
+    const bool own_console = is_console(GetStdHandle(STD_INPUT_HANDLE)) &&
+                             is_console(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+                             GetConsoleProcessList(processes, 2) == 1;
+    return own_console ? wait_for_key_press : nullptr;
 }
 
 std::streambuf* standard_input() {
@@ -228,6 +269,10 @@ void prepare_standard_streams() {
 }
 
 void restore_standard_streams() {}
+
+key_wait key_wait_at_closing_window() {
+    return nullptr;  // a terminal's window outlives the programs it runs
+}
 
 std::streambuf* standard_input() {
     return std::cin.rdbuf();

@@ -30,6 +30,19 @@ void restore_standard_streams();
 // or a pipe every byte is read as it is.
 std::streambuf* standard_input();
 
+// At a console window that closes as soon as the program ends, the wait for
+// one key that keeps the last text on the screen; null where nothing closes.
+// On Windows the window closes with the program when its console holds no
+// other process (renban.exe started from Explorer, a shortcut, anything that
+// gives it a console of its own) and standard input and output are both that
+// console. The wait reads the key from the console itself: keys typed before,
+// answers typed ahead with their Enter among them, don't count, and Ctrl+C,
+// Ctrl+Break and closing the window end it as they end any question. A
+// console shared with the shell that started the program, a file or a pipe,
+// and every other system give null.
+using key_wait = void (*)();
+key_wait key_wait_at_closing_window();
+
 // Standard output as the program writes it. A Windows console gets its text
 // in writes that end on whole characters; elsewhere the bytes go out as they
 // come.

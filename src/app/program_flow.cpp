@@ -30,7 +30,9 @@ void run_dialogue(console& con, list_file& file, std::int32_t choice) {
     }
 }
 
-void run_menu_and_dialogue(console& con) {
+// True when a layout was chosen: a question, or the text that the list file
+// can't be opened, was shown.
+bool run_menu_and_dialogue(console& con) {
     show_menu(con);
     const std::optional<std::int32_t> choice = read_number(con);
     // Any other answer ends the run silently, before the list file is touched.
@@ -43,6 +45,19 @@ void run_menu_and_dialogue(console& con) {
         } else {
             show_text(con, TEXT_OPEN_FAILED);
         }
+        return true;
+    }
+    return false;
+}
+
+// A window that closes with the program would take the last text with it:
+// it stays until a key is pressed. Not where the user chose to leave, by a
+// choice outside the menu or by ending the input.
+void keep_last_text_readable(console& con) {
+    if (con.wait_for_key != nullptr && !con.input_ended) {
+        show_text(con, TEXT_PRESS_KEY);
+        flush_output(con);
+        con.wait_for_key();
     }
 }
 
@@ -54,7 +69,9 @@ int run_program(console& con) {
     // list file closed on the way, rather than aborting. This is the one
     // place that catches; the program itself throws nothing.
     try {
-        run_menu_and_dialogue(con);
+        if (run_menu_and_dialogue(con)) {
+            keep_last_text_readable(con);
+        }
     } catch (const std::bad_alloc&) {
     }
     flush_output(con);
@@ -66,7 +83,7 @@ int run_program() {
     // The console is read and written through the streams' own buffers, which
     // pass bytes through untouched.
     std::ios::sync_with_stdio(false);
-    console con{standard_input(), standard_output()};
+    console con{standard_input(), standard_output(), key_wait_at_closing_window()};
     const int status = run_program(con);
     restore_standard_streams();
     return status;

@@ -7,7 +7,9 @@
 
 // Runs the program on the given console and returns the exit status, which
 // is 1 on every path, even where the system runs out of memory: whatever the
-// user needs to know is in the texts shown.
+// user needs to know is in the texts shown. Where the console's window closes
+// with the program, a run that got past the menu and still has input ends by
+// waiting for a key, so that its last text can be read.
 int run_program(console& con);
 
 // Runs the program on standard input and output.

@@ -13,7 +13,11 @@ int peek_byte(console& con) {
     if (con.input->in_avail() <= 0) {
         flush_output(con);
     }
-    return con.input->sgetc();  // a byte as unsigned char, or END_OF_INPUT
+    const int byte = con.input->sgetc();  // a byte as unsigned char, or END_OF_INPUT
+    if (byte == END_OF_INPUT) {
+        con.input_ended = true;
+    }
+    return byte;
 }
 
 void take_byte(console& con) {

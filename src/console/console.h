@@ -11,6 +11,12 @@
 struct console {
     std::streambuf* input;
     std::streambuf* output;
+    // Where the console's window closes as soon as the program ends, waits
+    // for a key to be pressed there, so that the last text can be read;
+    // null where the window stays or there is none.
+    void (*wait_for_key)() = nullptr;
+    // Set once a read has met the end of the input: the user has left.
+    bool input_ended = false;
 };
 
 // Writes bytes as they are. A failed write is dropped: a console that has gone
@@ -22,9 +28,10 @@ void flush_output(console& con);
 
 constexpr int END_OF_INPUT = std::char_traits<char>::eof();
 
-// The next input byte, not yet taken (0 to 255), or END_OF_INPUT.
-// When the byte has yet to arrive, the output is flushed first: the user must
-// see the question before the program waits for the answer.
+// The next input byte, not yet taken (0 to 255), or END_OF_INPUT, which also
+// sets input_ended. When the byte has yet to arrive, the output is flushed
+// first: the user must see the question before the program waits for the
+// answer.
 int peek_byte(console& con);
 
 // Takes the byte that peek_byte showed.

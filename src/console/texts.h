@@ -42,6 +42,7 @@ enum text_id {
     ASK_CONFIRM,
     TEXT_DONE,
     TEXT_WRITE_FAILED,
+    TEXT_PRESS_KEY,
     TEXT_COUNT
 };
 

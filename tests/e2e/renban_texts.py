@@ -42,6 +42,7 @@ TEXTS = {
     "ASK_CONFIRM": ("よろしければ1を、違うのであれば0を入力してくださいな…", False),
     "TEXT_DONE": ("ファイルへの出力が完了しました", True),
     "TEXT_WRITE_FAILED": ("ファイルへの出力に失敗したんです＞＜", True),
+    "TEXT_PRESS_KEY": ("何かキーを押すと終了します…", False),
 }
 
 MENU = ["TEXT_INTRO", "TEXT_CHOOSE_FORMAT", "TEXT_FORMAT_1", "TEXT_FORMAT_2",

@@ -197,6 +197,48 @@ class AtWineConsole(unittest.TestCase):
         self.assertIn(after, console.screen())
         self.assertEqual(console.list_file(), b"", "nothing written")
 
+    def typed_ahead(self, console, line, *texts):
+        """Types every answer on one line once the menu shows, and Enter once
+        more, as an impatient user does; waits until the screen shows `texts`
+        behind the prompts of layout 1."""
+        menu = "".join(shown(name) for name in MENU)
+        console.wait_for(menu)
+        console.type(line)
+        console.press("Enter")
+        console.wait_for(menu + line + "".join(shown(name) for name in QUESTIONS[1])
+                         + "".join(shown(*text) for text in texts))
+
+    def test_a_window_of_its_own_keeps_the_last_text_until_a_key(self):
+        # Started straight from the terminal, renban.exe has wine's console
+        # to itself, as renban.exe started from Explorer has a window of its
+        # own, which closes the moment the program ends.
+        for what, line, texts, lines in [
+                ("a list written", "1 img 001 003 jpg 1",
+                 [("TEXT_FIRST_URL", "img001.jpg"), ("TEXT_LAST_URL", "img003.jpg"),
+                  ("ASK_CONFIRM",), ("TEXT_DONE",)], ["img001.jpg", "img002.jpg", "img003.jpg"]),
+                ("a failed test", "1 img 5 12 jpg", [("ERR_DIGITS",)], [])]:
+            with self.subTest(what):
+                console = self.console("renban.exe")
+                self.typed_ahead(console, line, *texts, ("TEXT_PRESS_KEY",))
+                time.sleep(2)
+                self.assertNotIn("[exit", console.screen(), "keys typed before end no wait")
+                console.press("x")
+                console.wait_for("[exit 1]")
+                self.assertEqual(console.list_file(), listed(lines))
+        with self.subTest("a choice outside the menu ends at once"):
+            console = self.console("renban.exe")
+            console.wait_for("".join(shown(name) for name in MENU))
+            console.type("4")
+            console.wait_for("[exit 1]")
+            self.assertNotIn(shown("TEXT_PRESS_KEY"), console.screen())
+
+    def test_a_shared_console_ends_without_a_key(self):
+        console = self.console("cmd", "/c", "renban.exe")
+        self.typed_ahead(console, "1 img 001 003 jpg 1", ("TEXT_FIRST_URL", "img001.jpg"),
+                         ("TEXT_LAST_URL", "img003.jpg"), ("ASK_CONFIRM",), ("TEXT_DONE",))
+        console.wait_for("[exit")
+        self.assertNotIn(shown("TEXT_PRESS_KEY"), console.screen())
+
     def test_ctrl_z_then_enter_ends_the_input(self):
         with self.subTest("at the first question: the run ends, its list empty"):
             console = self.console("renban.exe")
