@@ -20,7 +20,8 @@ counter_range counter_from(std::int32_t start, std::size_t width) {
     return counter;
 }
 
-// Every line made by stepping equals the line composed for its values.
+// Every line made by stepping equals the line composed for its values, and
+// is made in the room of the first: the text never moves.
 TEST(ListLines, EqualTheComposedLineForEveryValue) {
     const struct {
         const char* name;
@@ -57,6 +58,7 @@ TEST(ListLines, EqualTheComposedLineForEveryValue) {
         pattern.extension = "jpg";
 
         list_line line = first_list_line(pattern);
+        const char* const room = line.text.data();
         for (std::int64_t k = 0; k < c.count; ++k) {
             if (k > 0) {
                 advance_list_line(pattern, line);
@@ -64,8 +66,26 @@ TEST(ListLines, EqualTheComposedLineForEveryValue) {
             const auto value1 = static_cast<std::int32_t>(c.start1 + k);
             const auto value2 = static_cast<std::int32_t>(c.start2 + k);
             ASSERT_EQ(line.text, compose_list_line(pattern, value1, value2)) << "line " << k;
+            ASSERT_EQ(line.text.data(), room) << "line " << k << " moved";
         }
     }
+}
+
+// A line short enough to start in the string's own small buffer grows out of
+// it at 10 without moving: its room was set aside for the widest line.
+TEST(ListLines, GrowWithoutNeedingMoreMemory) {
+    url_pattern pattern;
+    pattern.format = 1;
+    pattern.part1 = "http://x/img";
+    pattern.counter1 = counter_from(7, 1);
+    pattern.extension = "j";
+    list_line line = first_list_line(pattern);
+    const char* const room = line.text.data();
+    for (int k = 1; k < 1000; ++k) {
+        advance_list_line(pattern, line);
+    }
+    EXPECT_EQ(line.text, "http://x/img1006.j");
+    EXPECT_EQ(line.text.data(), room);
 }
 
 }  // namespace

@@ -2,17 +2,20 @@
 
 namespace {
 
-// Lays the numbers out as compose_list_line does: part1, then number 1, then
-// part2, then number 2.
-list_line composed_line(const url_pattern& pattern, std::int32_t value1, std::int32_t value2) {
-    list_line line{compose_list_line(pattern, value1, value2), value1, value2};
+// Composes the line of the values anew in the text's own room, and notes
+// where its numbers lie: part1, then number 1, then part2, then number 2.
+void compose_in_place(const url_pattern& pattern, std::int32_t value1, std::int32_t value2,
+                      list_line& line) {
+    line.text.clear();
+    append_list_line(line.text, pattern, value1, value2);
+    line.value1 = value1;
+    line.value2 = value2;
     line.number1_at = pattern.part1.size();
-    line.number1_size = render_counter(value1, pattern.counter1.width).size();
+    line.number1_size = counter_size(value1, pattern.counter1.width);
     if (pattern.format == 3) {
         line.number2_at = line.number1_at + line.number1_size + pattern.part2.size();
-        line.number2_size = render_counter(value2, pattern.counter2.width).size();
+        line.number2_size = counter_size(value2, pattern.counter2.width);
     }
-    return line;
 }
 
 // Rewrites the `size` bytes at `first`, the text of `value` at `width`, into
@@ -46,8 +49,11 @@ bool step_in_place(char* first, std::size_t size, std::int32_t value, std::size_
 }  // namespace
 
 list_line first_list_line(const url_pattern& pattern) {
-    return composed_line(pattern, *pattern.counter1.start_value,
-                         pattern.format == 3 ? *pattern.counter2.start_value : 0);
+    list_line line;
+    line.text.reserve(widest_list_line(pattern));
+    compose_in_place(pattern, *pattern.counter1.start_value,
+                     pattern.format == 3 ? *pattern.counter2.start_value : 0, line);
+    return line;
 }
 
 void advance_list_line(const url_pattern& pattern, list_line& line) {
@@ -64,6 +70,6 @@ void advance_list_line(const url_pattern& pattern, list_line& line) {
         line.value1 = value1;
         line.value2 = value2;
     } else {
-        line = composed_line(pattern, value1, value2);
+        compose_in_place(pattern, value1, value2, line);
     }
 }

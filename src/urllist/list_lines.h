@@ -3,8 +3,12 @@
 // stepping those digits in place: composing every line anew would cost more
 // than writing it, and a list may run to billions of lines. Where a step would
 // change a number's length or sign (999 to 1000, -1 to 0, -100 to -99 at width
-// 3) the line is composed anew by compose_list_line, so every line is exactly
-// the one compose_list_line gives for its values.
+// 3) the line is composed anew as compose_list_line composes it, so every line
+// is exactly the one compose_list_line gives for its values.
+//
+// The first line's text has room for the widest line of the list, and every
+// later line is made in that room: once the list has begun, writing it needs
+// no more memory, so a lack of memory can't cut it short.
 #pragma once
 
 #include <cstddef>

@@ -9,23 +9,44 @@
 
 namespace {
 
-std::string compose_url(const url_pattern& pattern, std::string_view number1,
-                        std::string_view number2) {
-    std::string url;
-    url.reserve(pattern.part1.size() + number1.size() + pattern.part2.size() + number2.size() +
-                pattern.part3.size() + 1 + pattern.extension.size());
+// The bytes of every fixed piece of the pattern's layout.
+std::size_t fixed_size(const url_pattern& pattern) {
+    return pattern.part1.size() + pattern.part2.size() + pattern.part3.size() + 1 +
+           pattern.extension.size();
+}
+
+// Appends the pattern's layout to `url`, each number appended where it goes
+// by `append_number(url, 1 or 2)`.
+template <typename number_appender>
+void append_layout(std::string& url, const url_pattern& pattern, number_appender append_number) {
     url += pattern.part1;
-    url += number1;
+    append_number(url, 1);
     if (pattern.format >= 2) {
         url += pattern.part2;
     }
     if (pattern.format == 3) {
-        url += number2;
+        append_number(url, 2);
         url += pattern.part3;
     }
     url += '.';
     url += pattern.extension;
-    return url;
+}
+
+// The decimal digits of the value's magnitude. The magnitude of -2147483648
+// doesn't fit an int32, so it is taken as int64.
+std::string_view magnitude_digits(std::int32_t value, char (&digits)[16]) {
+    const std::int64_t magnitude = std::abs(std::int64_t{value});
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), magnitude).ptr;
+    return {digits, static_cast<std::size_t>(end - digits)};
+}
+
+void append_counter(std::string& text, std::int32_t value, std::size_t width) {
+    char buffer[16];
+    const std::string_view digits = magnitude_digits(value, buffer);
+    const std::size_t sign_count = value < 0 ? 1u : 0u;
+    text.append(sign_count, '-');
+    text.append(counter_size(value, width) - sign_count - digits.size(), '0');
+    text += digits;
 }
 
 std::int64_t span(const counter_range& counter) {
@@ -61,38 +82,58 @@ bool ascending(const counter_range& counter) {
     return *counter.start_value < *counter.end_value;
 }
 
-std::string render_counter(std::int32_t value, std::size_t width) {
-    // The magnitude of -2147483648 doesn't fit an int32, so it is taken as int64.
-    const std::int64_t magnitude = std::abs(std::int64_t{value});
-    char digits[16];
-    const char* const digits_end =
-        std::to_chars(std::begin(digits), std::end(digits), magnitude).ptr;
-    const auto digit_count = static_cast<std::size_t>(digits_end - digits);
-    const std::size_t sign_count = value < 0 ? 1u : 0u;
-    const std::size_t zero_count =
-        width > sign_count + digit_count ? width - sign_count - digit_count : 0;
+std::size_t counter_size(std::int32_t value, std::size_t width) {
+    char buffer[16];
+    const std::size_t unfilled = (value < 0 ? 1u : 0u) + magnitude_digits(value, buffer).size();
+    return std::max(width, unfilled);
+}
 
+std::string render_counter(std::int32_t value, std::size_t width) {
     std::string text;
-    text.reserve(sign_count + zero_count + digit_count);
-    text.append(sign_count, '-');
-    text.append(zero_count, '0');
-    text.append(digits, digit_count);
+    text.reserve(counter_size(value, width));
+    append_counter(text, value, width);
     return text;
 }
 
 std::string compose_shown_url(const url_pattern& pattern, shown_url which) {
     const bool first = which == shown_url::first;
-    const counter_range& c1 = pattern.counter1;
-    const counter_range& c2 = pattern.counter2;
-    return compose_url(pattern, first ? c1.start_text : c1.end_text,
-                       first ? c2.start_text : c2.end_text);
+    const std::string_view number1 =
+        first ? pattern.counter1.start_text : pattern.counter1.end_text;
+    const std::string_view number2 =
+        first ? pattern.counter2.start_text : pattern.counter2.end_text;
+    std::string url;
+    url.reserve(fixed_size(pattern) + number1.size() + number2.size());
+    append_layout(url, pattern, [&](std::string& text, int which_number) {
+        text += which_number == 1 ? number1 : number2;
+    });
+    return url;
+}
+
+std::size_t widest_list_line(const url_pattern& pattern) {
+    // An int32 takes at most 11 bytes: a sign and ten digits.
+    const std::size_t number1 = std::max<std::size_t>(pattern.counter1.width, 11);
+    const std::size_t number2 =
+        pattern.format == 3 ? std::max<std::size_t>(pattern.counter2.width, 11) : 0;
+    return fixed_size(pattern) + number1 + number2;
+}
+
+void append_list_line(std::string& text, const url_pattern& pattern, std::int32_t value1,
+                      std::int32_t value2) {
+    append_layout(text, pattern, [&](std::string& line, int which_number) {
+        if (which_number == 1) {
+            append_counter(line, value1, pattern.counter1.width);
+        } else {
+            append_counter(line, value2, pattern.counter2.width);
+        }
+    });
 }
 
 std::string compose_list_line(const url_pattern& pattern, std::int32_t value1,
                               std::int32_t value2) {
-    const std::string number2 =
-        pattern.format == 3 ? render_counter(value2, pattern.counter2.width) : std::string{};
-    return compose_url(pattern, render_counter(value1, pattern.counter1.width), number2);
+    std::string line;
+    line.reserve(widest_list_line(pattern));
+    append_list_line(line, pattern, value1, value2);
+    return line;
 }
 
 std::int64_t list_line_count(const url_pattern& pattern) {

@@ -55,12 +55,24 @@ bool ascending(const counter_range& counter);  // start below end; needs in_rang
 // up to `width` bytes; a longer value is written whole.
 std::string render_counter(std::int32_t value, std::size_t width);
 
+// The byte length of render_counter(value, width).
+std::size_t counter_size(std::int32_t value, std::size_t width);
+
 // The first URL carries the start texts, the last one the end texts.
 std::string compose_shown_url(const url_pattern& pattern, shown_url which);
 
 // One line of the list, without its line end; value2 counts in format 3 only.
 std::string compose_list_line(const url_pattern& pattern, std::int32_t value1,
                               std::int32_t value2 = 0);
+
+// Appends compose_list_line(pattern, value1, value2) to `text`. Where `text`
+// has room for widest_list_line(pattern) more bytes, nothing is allocated.
+void append_list_line(std::string& text, const url_pattern& pattern, std::int32_t value1,
+                      std::int32_t value2);
+
+// The most bytes that a line of the pattern's list can take, whatever its
+// values.
+std::size_t widest_list_line(const url_pattern& pattern);
 
 // How many lines the list has: one per value of counter 1 in formats 1 and 2.
 // In format 3 the two numbers advance together and the list stops with the
