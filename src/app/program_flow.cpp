@@ -64,15 +64,8 @@ void keep_last_text_readable(console& con) {
 }  // namespace
 
 int run_program(console& con) {
-    // Answers have a limit, so no input asks for much memory; should the
-    // system run short all the same, the run ends here like any other, its
-    // list file closed on the way, rather than aborting. This is the one
-    // place that catches; the program itself throws nothing.
-    try {
-        if (run_menu_and_dialogue(con)) {
-            keep_last_text_readable(con);
-        }
-    } catch (const std::bad_alloc&) {
+    if (run_menu_and_dialogue(con)) {
+        keep_last_text_readable(con);
     }
     flush_output(con);
     return EXIT_STATUS;
@@ -80,11 +73,20 @@ int run_program(console& con) {
 
 int run_program() {
     prepare_standard_streams();
-    // The console is read and written through the streams' own buffers, which
-    // pass bytes through untouched.
-    std::ios::sync_with_stdio(false);
-    console con{standard_input(), standard_output(), key_wait_at_closing_window()};
-    const int status = run_program(con);
+    // Answers have a limit, so no input asks for much memory, and a list once
+    // begun needs none; should the system run short all the same, the run
+    // ends here like any other, the list file closed on the way and the
+    // console left as it was found, rather than aborting. This is the one
+    // place that catches; the program itself throws nothing.
+    try {
+        // The console is read and written through the streams' own buffers,
+        // which pass bytes through untouched.
+        std::ios::sync_with_stdio(false);
+        console con{standard_input(), standard_output(), key_wait_at_closing_window()};
+        run_program(con);
+    } catch (const std::bad_alloc&) {
+        standard_output()->pubsync();  // what was shown, shown whole
+    }
     restore_standard_streams();
-    return status;
+    return EXIT_STATUS;
 }
