@@ -86,7 +86,6 @@ void whole_characters_out::pass_on(std::ptrdiff_t count) {
 #include <windows.h>
 
 #include <cstdio>
-#include <mutex>
 
 namespace {
 
@@ -96,10 +95,18 @@ constexpr UINT CODE_PAGE_932 = 932;
 // changed. The thread that the system starts for a console event reads them
 // too: the lock keeps it from putting a code page back between the moment
 // it is noted and the moment it is switched, when the switch would follow
-// and stay.
-std::mutex code_pages_lock;
+// and stay. A slim reader/writer lock, as taking it can't fail or throw.
+SRWLOCK code_pages_lock = SRWLOCK_INIT;
 UINT output_code_page_before = 0;
 UINT input_code_page_before = 0;
+
+class code_pages_locked {
+public:
+    code_pages_locked() { AcquireSRWLockExclusive(&code_pages_lock); }
+    ~code_pages_locked() { ReleaseSRWLockExclusive(&code_pages_lock); }
+    code_pages_locked(const code_pages_locked&) = delete;
+    code_pages_locked& operator=(const code_pages_locked&) = delete;
+};
 
 bool is_console(HANDLE handle) {
     DWORD mode = 0;
@@ -107,7 +114,7 @@ bool is_console(HANDLE handle) {
 }
 
 void put_code_pages_back() {
-    const std::lock_guard<std::mutex> lock(code_pages_lock);
+    const code_pages_locked lock;
     if (output_code_page_before != 0) {
         SetConsoleOutputCP(output_code_page_before);
         output_code_page_before = 0;
@@ -130,7 +137,7 @@ BOOL WINAPI on_console_event(DWORD) {
 // GetConsoleCP give 0 when they fail: nothing is changed then, so nothing is
 // ever "put back" to 0.
 void use_code_page_932(UINT(WINAPI* get)(), BOOL(WINAPI* set)(UINT), UINT& before) {
-    const std::lock_guard<std::mutex> lock(code_pages_lock);
+    const code_pages_locked lock;
     const UINT current = get();
     if (current == 0 || current == CODE_PAGE_932) {
         return;

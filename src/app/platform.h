@@ -11,7 +11,8 @@
 // whoever started the program, it is opened on the null device: otherwise the
 // list file would take its place and text meant for the screen would land in
 // the list. A reader of standard output that goes away never ends the run:
-// writes to it fail and are dropped, as on Windows.
+// writes to it fail and are dropped, as on Windows. Nor does a file size
+// limit: the write of the list fails, and is reported.
 //
 // A Windows console shows the program's texts, and delivers what is typed, in
 // its code page: for the run it is set to 932, for output where standard
