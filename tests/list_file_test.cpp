@@ -21,6 +21,8 @@ TEST_F(ListFile, HoldsTheLinesEachEndedByCrLf) {
     EXPECT_TRUE(close_list_file(*file));
     EXPECT_TRUE(close_list_file(*file)) << "a second close changes nothing";
     EXPECT_EQ(file_bytes("uho.txt"), "img001.jpg\r\n\x82\xa0%s.jpg\r\n");
+    EXPECT_FALSE(write_list_line(*file, "late.jpg"));
+    EXPECT_FALSE(close_list_file(*file)) << "a line written after the close is lost";
 }
 
 // Lines are gathered into blocks: none may be cut or lost where a block ends,

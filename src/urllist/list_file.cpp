@@ -70,7 +70,10 @@ std::optional<list_file> open_list_file() {
 }
 
 bool write_list_line(list_file& file, std::string_view line) {
-    if (file.failed || !file.stream) {
+    if (!file.stream) {
+        file.failed = true;  // a line written after the close is a line lost
+    }
+    if (file.failed) {
         return false;
     }
     const std::size_t size = line.size() + LINE_END.size();
