@@ -64,10 +64,11 @@ protected:
 TEST(WholeCharactersOut, NeverSplitsADoubleByteCharacterBetweenWrites) {
     const std::size_t size = whole_characters_out::BUFFER_SIZE;
     const std::string picture = "\x89\xe6\x91\x9c";  // 画像
-    const struct {
-        const char* what;
+    struct test_text {
+        std::string what;
         std::string text;
-    } texts[] = {
+    };
+    std::vector<test_text> texts = {
         {"an odd count of single bytes before double-byte ones", "abc" +
                                                                      [&] {
                                                                          std::string part;
@@ -78,9 +79,6 @@ TEST(WholeCharactersOut, NeverSplitsADoubleByteCharacterBetweenWrites) {
                                                                      }()},
         {"a lead byte as the last byte of the buffer", std::string(size - 1, 'a') + picture},
         {"a lead byte above 0xE0 there (熙)", std::string(size - 1, 'a') + "\xea\xa4"},
-        // Lead bytes from 0xF0 up carry characters common in names.
-        {"lead bytes 0xFB and 0xFA there (髙, 﨑)",
-         std::string(size - 1, 'a') + "\xfb\xfc" + std::string(size - 2, 'a') + "\xfa\xb1"},
         // 話 has an ASCII letter as its second byte, 熙 a lead byte above 0xE0;
         // a half-width katakana byte stands alone.
         {"trail bytes in the ASCII range, lead bytes above 0xE0, half-width kana",
@@ -91,6 +89,13 @@ TEST(WholeCharactersOut, NeverSplitsADoubleByteCharacterBetweenWrites) {
              return text;
          }()},
     };
+    // Every lead byte from 0xF0 up there too: user-defined characters, and
+    // from 0xFA characters common in names, such as 髙 (0xFB 0xFC) and 﨑
+    // (0xFA 0xB1).
+    for (int lead = 0xf0; lead <= 0xfc; ++lead) {
+        texts.push_back({"lead byte " + std::to_string(lead) + " as the last byte of the buffer",
+                         std::string(size - 1, 'a') + static_cast<char>(lead) + '\x40'});
+    }
     for (const auto& t : texts) {
         for (const std::size_t written_at_once : {std::size_t{1}, std::size_t{7}, t.text.size()}) {
             SCOPED_TRACE(testing::Message() << t.what << ", " << written_at_once << " at once");
