@@ -19,9 +19,9 @@ constexpr std::size_t PART_ROOM = 64;
 constexpr std::size_t NUMBER_ROOM = 16;
 constexpr std::size_t EXTENSION_ROOM = 8;
 
-// The longest answer taken: 1 MiB. However long the input, the program never
-// holds more of it than this, so an answer that never ends can't use up the
-// memory of the machine.
+// The longest answer taken: 1 MiB. However long the input, no answer takes
+// more than this, so an answer that never ends can't use up the memory of the
+// machine.
 constexpr std::size_t ANSWER_LIMIT = std::size_t{1} << 20;
 
 bool is_whitespace(int byte);

@@ -277,7 +277,7 @@ class Faults(unittest.TestCase):
         its list is empty."""
         if SANITIZED or renban_run.is_windows_build(PROGRAM):
             self.skipTest("a limit of the address space: Linux only, and no sanitizer")
-        # Four answers of 1 MiB need far more than 2 MiB beyond what the
+        # Three answers of 1 MiB need far more than 2 MiB beyond what the
         # program had used by the time it showed its menu.
         limit = address_space_at_menu() + 2 * MIB
         big = b"a" * ANSWER_LIMIT

@@ -52,7 +52,7 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
                              env=dict(os.environ, **env) if env else None)
     feeder = None
     if not isinstance(typed, bytes):
-        feeder = threading.Thread(target=feed, args=(child.stdin, typed))
+        feeder = threading.Thread(target=feed, args=(child.stdin, typed), daemon=True)
         feeder.start()
         child.stdin = None  # the feeder's alone
         typed = None
@@ -67,7 +67,12 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
             child.stdout.close()
             child.stdout = None
         typed = typed_later
-    shown, errors = child.communicate(typed, timeout=HANG_LIMIT_SECONDS)
+    try:
+        shown, errors = child.communicate(typed, timeout=HANG_LIMIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        child.communicate()
+        raise AssertionError(f"still running after {HANG_LIMIT_SECONDS} s") from None
     if feeder:
         feeder.join()
     screen += shown or b""
