@@ -1,11 +1,14 @@
 """The README's run command needs only CMake and a C++20 compiler: with
 GoogleTest and Python out of CMake's reach, the sources configure, build
 renban and nothing else, and renban runs. Asked for the tests on such a
-machine, configuring stops and names what to install.
+machine, configuring stops and names what to install, and the run command,
+as the README gives it, still works afterwards.
 
 Usage: run_command_test.py CMAKE SOURCES
 """
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -18,6 +21,16 @@ SOURCES = None
 # Out of CMake's reach, as on a machine that has neither.
 NO_GOOGLETEST = ["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DGTEST_SOURCE_DIR=/nonexistent"]
 NO_PYTHON = ["-DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON"]
+
+
+LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
+
+
+def readme_run_command():
+    """The command that README.md gives for building and running renban."""
+    with open(os.path.join(SOURCES, "README.md")) as file:
+        return re.search(r"^    (cmake -S \. -B build .*\./build/renban)$", file.read(),
+                         re.MULTILINE).group(1)
 
 
 def executables(folder):
@@ -44,7 +57,24 @@ class RunCommand(unittest.TestCase):
         self.assertEqual(executables(self.build), ["renban"])
         _, listed, status = renban_run.run(os.path.join(self.build, "renban"),
                                            b"1 img 001 003 jpg 1\n")
-        self.assertEqual((listed, status), (b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n", 1))
+        self.assertEqual((listed, status), (LISTED, 1))
+
+    def test_survives_a_test_configure_that_stopped(self):
+        # A copy of the sources, as the presets build inside them.
+        sources = os.path.join(self.build, "renban")
+        shutil.copytree(SOURCES, sources,
+                        ignore=shutil.ignore_patterns(".git", "build*", "dist", "uho.txt"))
+        tests = subprocess.run([CMAKE, "--preset", "default", *NO_GOOGLETEST], cwd=sources,
+                               capture_output=True)
+        self.assertNotEqual(tests.returncode, 0, "without GoogleTest the tests can't be built")
+        # The README's cmake is the one under test.
+        path = os.path.dirname(os.path.abspath(CMAKE)) + os.pathsep + os.environ["PATH"]
+        ran = subprocess.run(["sh", "-c", readme_run_command()], cwd=sources,
+                             input=b"1 img 001 003 jpg 1\n", capture_output=True,
+                             env=dict(os.environ, PATH=path))
+        self.assertEqual(ran.returncode, 1, ran.stderr.decode(errors="replace"))
+        with open(os.path.join(sources, "uho.txt"), "rb") as file:
+            self.assertEqual(file.read(), LISTED)
 
     def test_tests_asked_for_name_what_is_missing(self):
         for hidden, named in [(NO_GOOGLETEST, "libgtest-dev"), (NO_PYTHON, "python3")]:
