@@ -1,19 +1,24 @@
-"""The package that users download, as they meet it: unpacked into an empty
-folder, it is one folder holding the program, the guides and the licence,
-and the program runs from there and writes its list.
+"""The package that users download, as they meet it: its checksum verifies,
+and unpacked into an empty folder it is one folder holding the program, the
+guides and the licence; the program runs from there and writes its list.
 
 The Windows zip holds renban.exe (static, stripped, its version resource
-saying 1.0.0) beside the guides and the licence as text files for Notepad:
-UTF-8 with a byte-order mark and CR LF line ends. The Linux tar.gz holds
+saying the project's version) beside the guides and the licence as text
+files for Notepad: UTF-8 with a byte-order mark and CR LF line ends, no
+Markdown link, every file named as the zip names it. The Linux tar.gz holds
 bin/renban and the guides and licence in share/doc/renban, which is also
-where `cmake --install` puts them.
+where `cmake --install` puts them. Neither guide holds the part of README.md
+for those who build from the sources, and neither program a path of the
+build; the Linux program needs no newer glibc or C++ library than README.md
+says.
 
 Usage:
-  package_test.py --sources DIR --build DIR --cpack CPACK --cmake CMAKE [--windres WINDRES]
+  package_test.py --sources DIR --build DIR --cmake CMAKE [--windres WINDRES]
+                  [--objdump OBJDUMP] [-- EMULATOR...]
+      makes the package of the build as target dist makes it, in a folder of
+      its own, and checks it and `cmake --install`;
+  package_test.py --sources DIR --archive FILE [--windres WINDRES] [--objdump OBJDUMP]
                   [-- EMULATOR...]
-      makes the package of the build with cpack, in a folder of its own, and
-      checks it, and for Linux also `cmake --install`;
-  package_test.py --sources DIR --archive FILE [--windres WINDRES] [-- EMULATOR...]
       checks a package already made (those in dist/).
 """
 import argparse
@@ -31,9 +36,15 @@ import zipfile
 import renban_run
 
 ARGS = None
-VERSION = "1.0.0"
+VERSION = None  # the project's, read from CMakeLists.txt
 BYTE_ORDER_MARK = b"\xef\xbb\xbf"
 GUIDES = ["README.md", "README.ja.md", "LICENSE"]
+FROM_THE_SOURCES = re.compile(rb"<!-- from the sources -->.*<!-- end: from the sources -->\n",
+                              re.DOTALL)
+# The names of the project's own texts, as a text may name them.
+TEXT_NAMES = re.compile(rb"\b(?:README(?:\.ja)?\.(?:md|txt)|LICENSE(?:\.txt)?|DEVELOPING\.md)\b")
+# The files that a Markdown text's links lead to.
+LINKED_FILES = re.compile(rb"\]\(([^)#:]+)\)")
 # A dialogue of layout 1, and the list it writes.
 TYPED = b"1\nimg\n001\n003\njpg\n1\n"
 LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
@@ -44,9 +55,26 @@ def source_bytes(name):
         return file.read()
 
 
-def for_notepad(text):
-    """A text file as Notepad shows it right on any Windows."""
-    return BYTE_ORDER_MARK + text.replace(b"\n", b"\r\n")
+def project_version(sources):
+    with open(os.path.join(sources, "CMakeLists.txt")) as file:
+        return re.search(r"project\(renban VERSION (\d+\.\d+\.\d+)", file.read()).group(1)
+
+
+def for_users(text):
+    """A guide without its part for those who build from the sources."""
+    return FROM_THE_SOURCES.sub(b"", text)
+
+
+def newest_symbol_versions(program):
+    """The newest version of each of glibc's, libstdc++'s and the C++ ABI's
+    symbols that the program needs, as GLIBC_2.34 and the like."""
+    symbols = subprocess.run([ARGS.objdump, "-T", program], check=True, capture_output=True,
+                             text=True).stdout
+    newest = {}
+    for library, version in re.findall(r"\b(GLIBC|GLIBCXX|CXXABI)_([\d.]+)\b", symbols):
+        numbers = tuple(int(n) for n in version.split("."))
+        newest[library] = max(newest.get(library, numbers), numbers)
+    return {f"{library}_{'.'.join(map(str, numbers))}" for library, numbers in newest.items()}
 
 
 def is_stripped_pe(program):
@@ -68,11 +96,16 @@ class Package(unittest.TestCase):
 
     @staticmethod
     def make_package(folder):
-        subprocess.run([ARGS.cpack, "--config", os.path.join(ARGS.build, "CPackConfig.cmake"),
-                        "-B", folder], check=True, capture_output=True)
-        archives = glob.glob(os.path.join(folder, "renban-*.*"))
-        assert len(archives) == 1, archives
-        return archives[0]
+        """The package of the build, as target dist makes it."""
+        windows = os.path.exists(os.path.join(ARGS.build, "renban.exe"))
+        name = f"renban-{VERSION}-{'win64' if windows else 'Linux'}"
+        subprocess.run([sys.executable, os.path.join(ARGS.sources, "cmake", "make_package.py"),
+                        "--cmake", ARGS.cmake, "--build", ARGS.build, "--sources", ARGS.sources,
+                        "--name", name, "--format", "zip" if windows else "tar.gz",
+                        "--into", folder], check=True, capture_output=True)
+        archives = glob.glob(os.path.join(folder, "renban-*"))
+        assert len(archives) == 2, archives
+        return os.path.join(folder, f"{name}.{'zip' if windows else 'tar.gz'}")
 
     def setUp(self):
         folder = tempfile.TemporaryDirectory(prefix="renban-package-")
@@ -103,6 +136,14 @@ class Package(unittest.TestCase):
         self.assertEqual((listed, status), (LISTED, 1))
         self.assertIn("ファイルへの出力が完了しました".encode("cp932"), screen)
 
+    def test_checksum_verifies(self):
+        """As a user checks a download: the checksum file beside it."""
+        checked = subprocess.run(["sha256sum", "-c", os.path.basename(self.archive) + ".sha256"],
+                                 cwd=os.path.dirname(self.archive), capture_output=True,
+                                 text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.assertEqual(checked.stdout, f"{os.path.basename(self.archive)}: OK\n")
+
     def test_package(self):
         name = os.path.basename(self.archive)
         if name.endswith(".zip"):
@@ -123,19 +164,45 @@ class Package(unittest.TestCase):
                          ["LICENSE.txt", "README.ja.txt", "README.txt", "renban.exe"])
         for guide, text in [("README.md", "README.txt"), ("README.ja.md", "README.ja.txt"),
                             ("LICENSE", "LICENSE.txt")]:
-            with open(os.path.join(folder, text), "rb") as file:
-                self.assertEqual(file.read(), for_notepad(source_bytes(guide)), text)
+            with self.subTest(text):
+                with open(os.path.join(folder, text), "rb") as file:
+                    shown = file.read()
+                self.assertTrue(shown.startswith(BYTE_ORDER_MARK), "a byte-order mark")
+                self.assertFalse(b"\n" in shown.replace(b"\r\n", b""), "only CR LF line ends")
+                self.assertFalse(b"](" in shown, "no Markdown link")
+                self.check_names_and_parts(folder, guide, shown)
         program = os.path.join(folder, "renban.exe")
         self.assertEqual(is_stripped_pe(program), stripped, "renban.exe stripped")
         self.check_version_resource(program)
+        self.check_no_build_path(program)
         self.runs_a_dialogue(program)
+
+    def check_names_and_parts(self, folder, guide, shown, named=TEXT_NAMES):
+        """Every text of the project that `shown` names (as `named` finds
+        them) lies beside it under that name; the guide's part for the
+        sources is left out, and the rest of the guide is there."""
+        for name in set(named.findall(shown)):
+            self.assertIn(name.decode(), os.listdir(folder), f"{guide} names {name}")
+        source = source_bytes(guide)
+        if FROM_THE_SOURCES.search(source):
+            self.assertFalse(b"from the sources" in shown, "the part for the sources")
+        for line in for_users(source).splitlines():
+            if line.startswith(b"## "):
+                self.assertTrue(line.replace(b"**", b"") in shown, f"the heading {line!r}")
+
+    def check_no_build_path(self, program):
+        with open(program, "rb") as file:
+            image = file.read()
+        for path in filter(None, [ARGS.sources, ARGS.build]):
+            self.assertNotIn(os.path.abspath(path).encode(), image, "a path of the build")
 
     def check_version_resource(self, program):
         """What Windows shows in the file's properties."""
         resources = subprocess.run([ARGS.windres, "-i", program, "-O", "rc"], check=True,
                                    capture_output=True, text=True).stdout
-        self.assertRegex(resources, r"FILEVERSION 1, 0, 0, 0")
-        self.assertRegex(resources, r"PRODUCTVERSION 1, 0, 0, 0")
+        numbers = ", ".join(VERSION.split(".")) + ", 0"
+        self.assertRegex(resources, rf"FILEVERSION {numbers}")
+        self.assertRegex(resources, rf"PRODUCTVERSION {numbers}")
         for field, value in [("ProductName", "renban"), ("ProductVersion", VERSION),
                              ("FileVersion", VERSION), ("OriginalFilename", "renban.exe"),
                              ("LegalCopyright", "Copyright (c) 2026 the renban authors")]:
@@ -148,13 +215,30 @@ class Package(unittest.TestCase):
         self.check_installed(folder)
 
     def check_installed(self, prefix):
-        """bin/renban, and the guides and licence as they are in the sources."""
+        """bin/renban, and the guides and licence as they are in the sources,
+        without the part for those who build from them."""
         documents = [f"share/doc/renban/{guide}" for guide in GUIDES]
         self.assertEqual(self.files(prefix), sorted(["bin/renban", *documents]))
         for guide, document in zip(GUIDES, documents):
             with open(os.path.join(prefix, document), "rb") as file:
-                self.assertEqual(file.read(), source_bytes(guide), document)
-        self.runs_a_dialogue(os.path.join(prefix, "bin", "renban"))
+                shown = file.read()
+            self.assertEqual(shown, for_users(source_bytes(guide)), document)
+            # Describing the zip, a guide names the zip's files too: here
+            # the files its links lead to must be at hand.
+            self.check_names_and_parts(os.path.dirname(os.path.join(prefix, document)), guide,
+                                       shown, named=LINKED_FILES)
+        program = os.path.join(prefix, "bin", "renban")
+        self.check_no_build_path(program)
+        stated = re.search(rb"symbol versions\s+are\s+(GLIBC_[\d.]+),\s+(GLIBCXX_[\d.]+)\s+and"
+                           rb"\s+(CXXABI_[\d.]+)", source_bytes("README.md"))
+        self.assertIsNotNone(stated, "README.md states what the Linux program needs")
+        self.assertEqual(newest_symbol_versions(program), {v.decode() for v in stated.groups()})
+        self.runs_a_dialogue(program)
+
+    def test_guides_name_this_version(self):
+        for guide in ("README.md", "README.ja.md", "DEVELOPING.md"):
+            for version in re.findall(rb"renban-(\d+\.\d+\.\d+)", source_bytes(guide)):
+                self.assertEqual(version.decode(), VERSION, guide)
 
     def test_install(self):
         prefix = os.path.join(self.folder, "installed")
@@ -172,13 +256,16 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--sources", required=True)
     parser.add_argument("--build")
-    parser.add_argument("--cpack")
     parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--archive")
     parser.add_argument("--windres")
+    parser.add_argument("--objdump", default="objdump")
     parser.add_argument("emulator", nargs="*")
     ARGS = parser.parse_args()
     ARGS.emulator = renban_run.command(ARGS.emulator)
+    VERSION = project_version(ARGS.sources)
     # A package made elsewhere comes without the build to install from.
-    tests = ["Package.test_package"] if ARGS.archive else []
+    tests = [] if not ARGS.archive else [
+        "Package.test_package", "Package.test_checksum_verifies",
+        "Package.test_guides_name_this_version"]
     unittest.main(argv=sys.argv[:1] + tests, verbosity=2)

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Makes the package that users download from a build: renban installed,
+stripped, into one folder, packed as a zip (Windows) or a tar.gz (Linux),
+and beside it a SHA-256 checksum that `sha256sum -c` verifies.
+
+The same commit gives the same bytes from any folder, on any day, for any
+user: every time in the archive is the commit's (SOURCE_DATE_EPOCH where it
+is set, as reproducible builds agree), the entries come in sorted order with
+owner 0 and modes 0755 or 0644, the zip's times are taken in UTC rather than
+the builder's time zone, and the gzip header holds no time and no name.
+
+Usage: make_package.py --cmake CMAKE --build BUILD --sources SOURCES
+                       --name NAME --format zip|tar.gz --into FOLDER
+"""
+import argparse
+import datetime
+import gzip
+import hashlib
+import io
+import os
+import subprocess
+import sys
+import tarfile
+import tempfile
+import zipfile
+
+
+def commit_time(sources):
+    """SOURCE_DATE_EPOCH where it is set, else the time of the commit."""
+    if "SOURCE_DATE_EPOCH" in os.environ:
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    try:
+        shown = subprocess.run(["git", "-C", sources, "log", "-1", "--format=%ct"],
+                               check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        sys.exit("make_package.py: the packages take their times from the commit: make them "
+                 "in a git checkout, or set SOURCE_DATE_EPOCH")
+    return int(shown)
+
+
+def entries(root):
+    """(name in the archive, path, is_directory) below `root`, in sorted order;
+    `root`'s own name leads every name."""
+    top = os.path.basename(root)
+    found = [(top, root, True)]
+    for at, folders, files in os.walk(root):
+        folders.sort()
+        for name in sorted(folders + files):
+            path = os.path.join(at, name)
+            relative = os.path.relpath(path, os.path.dirname(root)).replace(os.sep, "/")
+            found.append((relative, path, os.path.isdir(path)))
+    return sorted(found)
+
+
+def mode(path, is_directory):
+    return 0o755 if is_directory or os.stat(path).st_mode & 0o111 else 0o644
+
+
+def write_zip(root, archive, epoch):
+    when = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).timetuple()[:6]
+    with zipfile.ZipFile(archive, "w") as packed:
+        for name, path, is_directory in entries(root):
+            info = zipfile.ZipInfo(name + "/" if is_directory else name, date_time=when)
+            info.create_system = 0  # made for Windows: no Unix owner or mode
+            if is_directory:
+                info.external_attr = 0x10  # the MS-DOS directory flag
+                packed.writestr(info, b"")
+            else:
+                info.compress_type = zipfile.ZIP_DEFLATED
+                with open(path, "rb") as file:
+                    packed.writestr(info, file.read(), compresslevel=9)
+
+
+def write_tar_gz(root, archive, epoch):
+    with open(archive, "wb") as file, \
+            gzip.GzipFile(filename="", mode="wb", fileobj=file, mtime=0) as compressed, \
+            tarfile.open(fileobj=compressed, mode="w", format=tarfile.USTAR_FORMAT) as packed:
+        for name, path, is_directory in entries(root):
+            info = tarfile.TarInfo(name)
+            info.mtime = epoch
+            info.mode = mode(path, is_directory)
+            info.uid = info.gid = 0
+            info.uname = info.gname = ""
+            if is_directory:
+                info.type = tarfile.DIRTYPE
+                packed.addfile(info)
+            else:
+                with open(path, "rb") as content:
+                    data = content.read()
+                info.size = len(data)
+                packed.addfile(info, io.BytesIO(data))
+
+
+def write_checksum(archive):
+    with open(archive, "rb") as file:
+        digest = hashlib.sha256(file.read()).hexdigest()
+    with open(archive + ".sha256", "w", newline="\n") as checksum:
+        checksum.write(f"{digest}  {os.path.basename(archive)}\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for option in ("--cmake", "--build", "--sources", "--name", "--into"):
+        parser.add_argument(option, required=True)
+    parser.add_argument("--format", required=True, choices=["zip", "tar.gz"])
+    options = parser.parse_args()
+    epoch = commit_time(options.sources)
+    os.makedirs(options.into, exist_ok=True)
+    archive = os.path.join(os.path.abspath(options.into), f"{options.name}.{options.format}")
+    with tempfile.TemporaryDirectory(prefix="renban-package-") as staging:
+        root = os.path.join(staging, options.name)
+        subprocess.run([options.cmake, "--install", options.build, "--prefix", root, "--strip"],
+                       check=True, stdout=subprocess.DEVNULL)
+        (write_zip if options.format == "zip" else write_tar_gz)(root, archive, epoch)
+    write_checksum(archive)
+    print(f"made {archive} and its .sha256")
+
+
+if __name__ == "__main__":
+    main()
