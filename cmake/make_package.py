@@ -4,10 +4,11 @@ stripped, into one folder, packed as a zip (Windows) or a tar.gz (Linux),
 and beside it a SHA-256 checksum that `sha256sum -c` verifies.
 
 The same commit gives the same bytes from any folder, on any day, for any
-user: every time in the archive is the commit's (SOURCE_DATE_EPOCH where it
-is set, as reproducible builds agree), the entries come in sorted order with
-owner 0 and modes 0755 or 0644, the zip's times are taken in UTC rather than
-the builder's time zone, and the gzip header holds no time and no name.
+user: every time in the package is the commit's (SOURCE_DATE_EPOCH where it
+is set, as reproducible builds agree), the stamp that stripping writes into
+a Windows program among them; the entries come in sorted order with owner 0
+and modes 0755 or 0644, the zip's times are taken in UTC rather than the
+builder's time zone, and the gzip header holds no time and no name.
 
 Usage: make_package.py --cmake CMAKE --build BUILD --sources SOURCES
                        --name NAME --format zip|tar.gz --into FOLDER
@@ -109,8 +110,10 @@ def main():
     archive = os.path.join(os.path.abspath(options.into), f"{options.name}.{options.format}")
     with tempfile.TemporaryDirectory(prefix="renban-package-") as staging:
         root = os.path.join(staging, options.name)
+        # Unless told the time, strip stamps a Windows program with its own.
         subprocess.run([options.cmake, "--install", options.build, "--prefix", root, "--strip"],
-                       check=True, stdout=subprocess.DEVNULL)
+                       check=True, stdout=subprocess.DEVNULL,
+                       env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
         (write_zip if options.format == "zip" else write_tar_gz)(root, archive, epoch)
     write_checksum(archive)
     print(f"made {archive} and its .sha256")

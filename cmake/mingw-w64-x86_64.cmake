@@ -14,9 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# No time of linking in the program's header, so that the same sources give
-# the same renban.exe on any day.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # wine runs the tests in a prefix of the build's own, and keeps its notes off
 # standard error, where they would read as the program's.

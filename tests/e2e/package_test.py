@@ -77,14 +77,27 @@ def newest_symbol_versions(program):
     return {f"{library}_{'.'.join(map(str, numbers))}" for library, numbers in newest.items()}
 
 
-def is_stripped_pe(program):
-    """No symbol table in the COFF header of a PE file."""
+def coff_header(program):
+    """The time stamp, and where the symbol table lies and how many symbols
+    it holds, from the COFF header of a PE file."""
     with open(program, "rb") as file:
         image = file.read()
     header = struct.unpack_from("<I", image, 0x3C)[0]
     assert image[header:header + 4] == b"PE\0\0", "not a PE file"
-    symbols_at, symbols = struct.unpack_from("<II", image, header + 4 + 8)
+    return struct.unpack_from("<III", image, header + 4 + 4)
+
+
+def is_stripped_pe(program):
+    """No symbol table in the COFF header of a PE file."""
+    _, symbols_at, symbols = coff_header(program)
     return symbols_at == 0 and symbols == 0
+
+
+def commit_time():
+    if "SOURCE_DATE_EPOCH" in os.environ:
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    return int(subprocess.run(["git", "-C", ARGS.sources, "log", "-1", "--format=%ct"],
+                              check=True, capture_output=True, text=True).stdout)
 
 
 class Package(unittest.TestCase):
@@ -173,6 +186,8 @@ class Package(unittest.TestCase):
                 self.check_names_and_parts(folder, guide, shown)
         program = os.path.join(folder, "renban.exe")
         self.assertEqual(is_stripped_pe(program), stripped, "renban.exe stripped")
+        # No time of building: none where linked, the commit's where stripped.
+        self.assertEqual(coff_header(program)[0], commit_time() if stripped else 0)
         self.check_version_resource(program)
         self.check_no_build_path(program)
         self.runs_a_dialogue(program)
