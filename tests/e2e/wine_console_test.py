@@ -8,7 +8,10 @@ UTF-8, as a Windows console does between its code page and its font: what
 the program writes in code page 932 must read as Japanese there, and what
 is typed there must reach the program in code page 932.
 
-Usage: wine_console_test.py CONSOLE_PARENT_EXE EMULATOR... PATH_TO_RENBAN_EXE
+The guides' line that hands the list to curl.exe is typed at wine's cmd
+too.
+
+Usage: wine_console_test.py CONSOLE_PARENT_EXE CURL_STAND_IN_EXE EMULATOR... RENBAN_EXE
 """
 import os
 import re
@@ -26,6 +29,8 @@ from renban_texts import MENU, QUESTIONS, TEXTS, url_list
 EMULATOR = None
 RENBAN = None
 CONSOLE_PARENT = None
+CURL_STAND_IN = None
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 # Large enough that no line of a run wraps and nothing scrolls off. Where a
 # long line of double-byte characters wraps, wine's console can draw part of
@@ -52,11 +57,15 @@ def windows_path(path):
 
 class Console:
     """One command at a console of wine's, on a terminal of its own, in a
-    fresh folder that holds a copy of renban.exe, as a download would."""
+    fresh folder that holds a copy of renban.exe, as a download would, and
+    `files`: names and their bytes."""
 
-    def __init__(self, *command):
+    def __init__(self, *command, files=None):
         self.folder = tempfile.mkdtemp(prefix="renban-console-")
         shutil.copy(RENBAN, self.folder)
+        for name, content in (files or {}).items():
+            with open(os.path.join(self.folder, name), "wb") as file:
+                file.write(content)
         self.socket = f"renban-test-{os.getpid()}-{time.monotonic_ns()}"
         line = " ".join(shlex.quote(word) for word in [*EMULATOR, *command])
         # wine leaves the terminal's signal keys on: Ctrl+C reaches the
@@ -82,14 +91,15 @@ class Console:
                 raise AssertionError(f"never shown: {text}\nscreen:\n{self.screen()}")
             time.sleep(0.1)
 
-    def type(self, line):
-        """Types `line`, then Enter; Ctrl+Z in it is typed as the key."""
+    def type(self, line, enters=1):
+        """Types `line`, then Enter, `enters` times at once; Ctrl+Z in the
+        line is typed as the key."""
         for at, text in enumerate(line.split("\x1a")):
             if at > 0:
                 self.tmux("send-keys", "C-z")
             if text:
                 self.tmux("send-keys", "-l", text)
-        self.tmux("send-keys", "Enter")
+        self.tmux("send-keys", *["Enter"] * enters)
 
     def press(self, key):
         self.tmux("send-keys", key)
@@ -198,13 +208,13 @@ class AtWineConsole(unittest.TestCase):
         self.assertEqual(console.list_file(), b"", "nothing written")
 
     def typed_ahead(self, console, line, *texts):
-        """Types every answer on one line once the menu shows, and Enter once
-        more, as an impatient user does; waits until the screen shows `texts`
-        behind the prompts of layout 1."""
+        """Types every answer on one line once the menu shows, and Enter
+        twice, as an impatient user does: the second reaches the console
+        with the first, long before any text it could answer. Waits until
+        the screen shows `texts` behind the prompts of layout 1."""
         menu = "".join(shown(name) for name in MENU)
         console.wait_for(menu)
-        console.type(line)
-        console.press("Enter")
+        console.type(line, enters=2)
         console.wait_for(menu + line + "".join(shown(name) for name in QUESTIONS[1])
                          + "".join(shown(*text) for text in texts))
 
@@ -254,7 +264,74 @@ class AtWineConsole(unittest.TestCase):
                                                           "img003.jpg"]))
 
 
+def guide_line(pattern):
+    """The line of README.ja.md that `pattern` matches whole, which README.md
+    must hold as well: the test types what the guides tell users to type."""
+    found = []
+    for guide in ("README.ja.md", "README.md"):
+        with open(os.path.join(SOURCES, guide), encoding="utf-8") as file:
+            found.append(re.search(rf"^    ({pattern})$", file.read(), re.MULTILINE).group(1))
+    assert found[0] == found[1], f"the guides differ: {found}"
+    return found[0]
+
+
+class GuidesDownloadLine(unittest.TestCase):
+    """The guides' line that fetches every URL of uho.txt with Windows' own
+    curl.exe, typed at wine's cmd, and its form for a batch file, in a folder
+    holding a uho.txt and a stand-in curl.exe of the test's own that records
+    its arguments: every URL reaches curl.exe whole, as one argument, in
+    order. wine's `for /f` reads double-byte bytes wrongly, where Windows
+    reads them in the console's code page, so the URLs are ASCII."""
+
+    URLS = ["http://example.com/a%20b/img001.jpg", "http://example.com/get.php?id=2&size=big",
+            "http://example.com/p%25q%20r/x.jpg?a=b&c=d", "http://example.com/img004.jpg"]
+
+    def calls(self, console):
+        """The arguments of each call of the stand-in, once there are as many
+        calls as URLs."""
+        path = os.path.join(console.folder, "curl-arguments.txt")
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+        while True:
+            calls = []
+            if os.path.exists(path):
+                with open(path, encoding="ascii") as file:
+                    lines = file.read().splitlines()
+                while lines:
+                    count = int(lines.pop(0))
+                    calls.append(lines[:count])
+                    del lines[:count]
+            if len(calls) >= len(self.URLS) or time.monotonic() > deadline:
+                return calls
+            time.sleep(0.1)
+
+    def check(self, line, typed, batch=None):
+        with open(CURL_STAND_IN, "rb") as stand_in:
+            files = {"uho.txt": url_list(url.encode("ascii") for url in self.URLS),
+                     "curl.exe": stand_in.read()}
+        if batch:
+            files["fetch.bat"] = ("@echo off\r\n" + batch + "\r\n").encode("ascii")
+        console = Console("cmd", files=files)
+        self.addCleanup(console.close)
+        console.wait_for(">")
+        console.type(typed)
+        calls = self.calls(console)
+        self.assertEqual([call[-1] for call in calls], self.URLS, console.screen())
+        options = calls[0][:-1]
+        self.assertEqual(calls, [options + [url] for url in self.URLS], "each URL one argument")
+        self.assertEqual(" ".join(options + ['"%u"']), line.split(" do ")[1].lstrip("@")
+                         .replace("%%", "%").removeprefix("curl.exe "))
+
+    def test_at_the_command_prompt(self):
+        line = guide_line(r'for /f .* %u in .* do @?curl\.exe .*')
+        self.check(line, line)
+
+    def test_in_a_batch_file(self):
+        line = guide_line(r'for /f .* %%u in .* do @?curl\.exe .*')
+        self.check(line, "fetch.bat", batch=line)
+
+
 if __name__ == "__main__":
     CONSOLE_PARENT = os.path.abspath(sys.argv[1])
-    *EMULATOR, RENBAN = renban_run.command(sys.argv[2:])
+    CURL_STAND_IN = os.path.abspath(sys.argv[2])
+    *EMULATOR, RENBAN = renban_run.command(sys.argv[3:])
     unittest.main(argv=sys.argv[:1], verbosity=2)
