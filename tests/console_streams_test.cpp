@@ -1,4 +1,4 @@
-#include "app/platform.h"
+#include "console/console_streams.h"
 
 #include <gtest/gtest.h>
 
