@@ -11,11 +11,11 @@
 namespace {
 
 // Reads words until the input ends.
-std::vector<std::string> all_words(std::string_view typed, std::size_t room) {
+std::vector<std::string> all_words(std::string_view typed) {
     memory_console console(typed);
     std::vector<std::string> words;
-    for (word_answer answer = read_word(console.con, room); answer.status == word_status::taken;
-         answer = read_word(console.con, room)) {
+    for (word_answer answer = read_word(console.con); answer.status == word_status::taken;
+         answer = read_word(console.con)) {
         words.push_back(answer.word);
     }
     return words;
@@ -40,28 +40,29 @@ TEST(ReadWord, TakesWordsBetweenTheSixWhitespaceBytes) {
         {"a%d%s%n x", {"a%d%s%n", "x"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(all_words(c.typed, PART_ROOM), c.words) << c.typed;
+        EXPECT_EQ(all_words(c.typed), c.words) << c.typed;
     }
 }
 
-TEST(ReadWord, KeepsAnAnswerLongerThanItsRoomWhole) {
+// Longer than the 63 bytes of a fixed part, the 15 of a number or the 7 of an
+// extension that any answer may have: taken whole all the same.
+TEST(ReadWord, KeepsLongAnswersWhole) {
     const std::string part(300, 'p');
-    EXPECT_EQ(all_words(part + " 0001\n", PART_ROOM), (std::vector<std::string>{part, "0001"}));
-    EXPECT_EQ(all_words("1234567890123456789 x", NUMBER_ROOM),
+    EXPECT_EQ(all_words(part + " 0001\n"), (std::vector<std::string>{part, "0001"}));
+    EXPECT_EQ(all_words("1234567890123456789 x"),
               (std::vector<std::string>{"1234567890123456789", "x"}));
-    EXPECT_EQ(all_words("jpeg2000x y", EXTENSION_ROOM),
-              (std::vector<std::string>{"jpeg2000x", "y"}));
+    EXPECT_EQ(all_words("jpeg2000x y"), (std::vector<std::string>{"jpeg2000x", "y"}));
 }
 
 // Up to the limit an answer is taken whole; one byte more and it is refused,
 // and reading stops there: the refused byte and all behind it stay unread.
 TEST(ReadWord, RefusesAnAnswerLongerThanTheLimit) {
     const std::string at_limit(ANSWER_LIMIT, 'a');
-    EXPECT_EQ(all_words(at_limit + " b", PART_ROOM), (std::vector<std::string>{at_limit, "b"}));
-    EXPECT_EQ(all_words(at_limit, PART_ROOM), (std::vector<std::string>{at_limit}));
+    EXPECT_EQ(all_words(at_limit + " b"), (std::vector<std::string>{at_limit, "b"}));
+    EXPECT_EQ(all_words(at_limit), (std::vector<std::string>{at_limit}));
 
     memory_console console(" " + at_limit + "xy z");
-    const word_answer answer = read_word(console.con, NUMBER_ROOM);
+    const word_answer answer = read_word(console.con);
     EXPECT_EQ(answer.status, word_status::too_long);
     EXPECT_TRUE(answer.word.empty());
     EXPECT_EQ(console.input.sgetc(), 'x');
@@ -110,7 +111,7 @@ TEST(ReadNumber, LeavesTheByteAfterTheDigitsForTheNextAnswer) {
     for (const auto& c : cases) {
         memory_console console(c.typed);
         read_number(console.con);
-        EXPECT_EQ(read_word(console.con, PART_ROOM).word, c.next_word) << c.typed;
+        EXPECT_EQ(read_word(console.con).word, c.next_word) << c.typed;
     }
 }
 
@@ -131,13 +132,13 @@ TEST(Console, FlushesOnlyWhenTheAnswerHasYetToArrive) {
     watched_output output;
     console con{&typed_ahead, &output};
 
-    write_bytes(con, "prompt");
-    EXPECT_EQ(read_word(con, PART_ROOM).word, "img");
+    show_bytes(con, "prompt");
+    EXPECT_EQ(read_word(con).word, "img");
     EXPECT_EQ(output.flushes, 0) << "the answer was there: no wait, no flush";
 
     // The second word runs into the end of the typed bytes: the program would
     // wait for more there, so the prompt must be out by then.
-    EXPECT_EQ(read_word(con, NUMBER_ROOM).word, "001");
+    EXPECT_EQ(read_word(con).word, "001");
     EXPECT_GE(output.flushes, 1);
 }
 

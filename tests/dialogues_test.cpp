@@ -61,7 +61,7 @@ TEST_F(Dialogue, SingleCounterWritesTheConfirmedList) {
                {"starts at the smallest value", "m -2147483648 -2147483647 j 1",
                 FORMAT_1_QUESTIONS + confirmation("m-2147483648.j", "m-2147483647.j") + DONE,
                 list({"m-2147483648.j", "m-2147483647.j"})},
-               {"parts longer than their room", part300 + " 1 2 jpeg2000 1",
+               {"a 300-byte part, an 8-byte extension", part300 + " 1 2 jpeg2000 1",
                 FORMAT_1_QUESTIONS + confirmation(part300 + "1.jpeg2000", part300 + "2.jpeg2000") +
                     DONE,
                 list({part300 + "1.jpeg2000", part300 + "2.jpeg2000"})},

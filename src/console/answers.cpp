@@ -1,10 +1,18 @@
 #include "console/answers.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "console/decimal.h"
 
 namespace {
+
+// An answer's first room, which a usual answer fits. Doubled from there, the
+// room reaches the limit exactly, so that at no step does an answer hold
+// nearly twice what it needs.
+constexpr std::size_t FIRST_ROOM = 64;
+static_assert(std::has_single_bit(ANSWER_LIMIT / FIRST_ROOM) && ANSWER_LIMIT % FIRST_ROOM == 0);
 
 void skip_whitespace(console& con) {
     while (is_whitespace(peek_byte(con))) {
@@ -28,14 +36,17 @@ bool is_whitespace(int byte) {
     }
 }
 
-word_answer read_word(console& con, std::size_t room) {
+word_answer read_word(console& con) {
     skip_whitespace(con);
     std::string word;
-    word.reserve(room);
+    word.reserve(FIRST_ROOM);
     for (int byte = peek_byte(con); byte != END_OF_INPUT && !is_whitespace(byte);
          byte = peek_byte(con)) {
         if (word.size() == ANSWER_LIMIT) {
             return {word_status::too_long, {}};
+        }
+        if (word.size() == word.capacity()) {
+            word.reserve(std::min(2 * word.capacity(), ANSWER_LIMIT));
         }
         word.push_back(static_cast<char>(byte));
         take_byte(con);

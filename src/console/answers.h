@@ -13,12 +13,6 @@
 
 #include "console/console.h"
 
-// The rooms that answers are read with: what each answer can hold at least,
-// with one byte to spare. A longer answer is still taken and kept whole.
-constexpr std::size_t PART_ROOM = 64;
-constexpr std::size_t NUMBER_ROOM = 16;
-constexpr std::size_t EXTENSION_ROOM = 8;
-
 // The longest answer taken: 1 MiB. However long the input, no answer takes
 // more than this, so an answer that never ends can't use up the memory of the
 // machine.
@@ -39,7 +33,7 @@ struct word_answer {
 
 // Skips whitespace across any number of lines, then takes every byte up to the
 // next whitespace byte or the end of input. So an answer is never empty.
-word_answer read_word(console& con, std::size_t room);
+word_answer read_word(console& con);
 
 // Skips whitespace, then takes an optional "+" or "-" and the digits behind
 // it. None is returned when no digit follows or when the value lies outside

@@ -1,6 +1,6 @@
 #include "console/console.h"
 
-void write_bytes(console& con, std::string_view bytes) {
+void show_bytes(console& con, std::string_view bytes) {
     con.output->sputn(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

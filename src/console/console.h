@@ -21,7 +21,7 @@ struct console {
 
 // Writes bytes as they are. A failed write is dropped: a console that has gone
 // away can't be told about it, and the list file doesn't depend on it.
-void write_bytes(console& con, std::string_view bytes);
+void show_bytes(console& con, std::string_view bytes);
 
 // Delivers everything written so far.
 void flush_output(console& con);

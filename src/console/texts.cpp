@@ -101,10 +101,10 @@ const text_entry& catalogue_entry(text_id id) {
 
 void show_text(console& con, text_id id, std::string_view url) {
     const text_entry& entry = catalogue_entry(id);
-    write_bytes(con, entry.text);
-    write_bytes(con, url);
-    write_bytes(con, entry.after_url);
+    show_bytes(con, entry.text);
+    show_bytes(con, url);
+    show_bytes(con, entry.after_url);
     if (entry.line_break) {
-        write_bytes(con, LINE_BREAK);
+        show_bytes(con, LINE_BREAK);
     }
 }

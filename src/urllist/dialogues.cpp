@@ -16,7 +16,6 @@ namespace {
 struct question {
     text_id prompt;
     std::string* answer;
-    std::size_t room;
 };
 
 // Every question is asked before anything is tested. False when the input
@@ -25,7 +24,7 @@ struct question {
 bool ask_all(console& con, std::initializer_list<question> questions) {
     for (const question& q : questions) {
         show_text(con, q.prompt);
-        word_answer answer = read_word(con, q.room);
+        word_answer answer = read_word(con);
         if (answer.status == word_status::too_long) {
             show_text(con, ERR_TOO_LONG);
         }
@@ -95,11 +94,10 @@ bool confirmed(console& con, const url_pattern& pattern) {
 void write_list(console& con, list_file& file, const url_pattern& pattern) {
     const std::int64_t count = list_line_count(pattern);
     list_line line = first_list_line(pattern);
-    for (std::int64_t written = 0; write_list_line(file, line.text);) {
-        if (++written == count) {
-            break;
-        }
+    bool all_written = write_list_line(file, line.text);
+    for (std::int64_t written = 1; all_written && written < count; ++written) {
         advance_list_line(pattern, line);
+        all_written = write_list_line(file, line.text);
     }
     show_text(con, close_list_file(file) ? TEXT_DONE : TEXT_WRITE_FAILED);
 }
@@ -110,16 +108,15 @@ void run_single_counter_dialogue(console& con, list_file& file, int format) {
     url_pattern pattern;
     pattern.format = format;
     counter_range& counter = pattern.counter1;
-    const bool answered = format == 1
-                              ? ask_all(con, {{ASK_PART, &pattern.part1, PART_ROOM},
-                                              {ASK_START, &counter.start_text, NUMBER_ROOM},
-                                              {ASK_END, &counter.end_text, NUMBER_ROOM},
-                                              {ASK_EXTENSION, &pattern.extension, EXTENSION_ROOM}})
-                              : ask_all(con, {{ASK_PART_1, &pattern.part1, PART_ROOM},
-                                              {ASK_START, &counter.start_text, NUMBER_ROOM},
-                                              {ASK_END, &counter.end_text, NUMBER_ROOM},
-                                              {ASK_PART_2, &pattern.part2, PART_ROOM},
-                                              {ASK_EXTENSION, &pattern.extension, EXTENSION_ROOM}});
+    const bool answered = format == 1 ? ask_all(con, {{ASK_PART, &pattern.part1},
+                                                      {ASK_START, &counter.start_text},
+                                                      {ASK_END, &counter.end_text},
+                                                      {ASK_EXTENSION, &pattern.extension}})
+                                      : ask_all(con, {{ASK_PART_1, &pattern.part1},
+                                                      {ASK_START, &counter.start_text},
+                                                      {ASK_END, &counter.end_text},
+                                                      {ASK_PART_2, &pattern.part2},
+                                                      {ASK_EXTENSION, &pattern.extension}});
     if (!answered) {
         return;
     }
@@ -134,14 +131,14 @@ void run_two_counter_dialogue(console& con, list_file& file) {
     pattern.format = 3;
     counter_range& c1 = pattern.counter1;
     counter_range& c2 = pattern.counter2;
-    const bool answered = ask_all(con, {{ASK_PART_1, &pattern.part1, PART_ROOM},
-                                        {ASK_START_1, &c1.start_text, NUMBER_ROOM},
-                                        {ASK_END_1, &c1.end_text, NUMBER_ROOM},
-                                        {ASK_PART_2, &pattern.part2, PART_ROOM},
-                                        {ASK_START_2, &c2.start_text, NUMBER_ROOM},
-                                        {ASK_END_2, &c2.end_text, NUMBER_ROOM},
-                                        {ASK_PART_3, &pattern.part3, PART_ROOM},
-                                        {ASK_EXTENSION, &pattern.extension, EXTENSION_ROOM}});
+    const bool answered = ask_all(con, {{ASK_PART_1, &pattern.part1},
+                                        {ASK_START_1, &c1.start_text},
+                                        {ASK_END_1, &c1.end_text},
+                                        {ASK_PART_2, &pattern.part2},
+                                        {ASK_START_2, &c2.start_text},
+                                        {ASK_END_2, &c2.end_text},
+                                        {ASK_PART_3, &pattern.part3},
+                                        {ASK_EXTENSION, &pattern.extension}});
     if (!answered) {
         return;
     }

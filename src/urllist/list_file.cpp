@@ -27,7 +27,9 @@ void cut_to_whole_lines(const list_file& file, std::string_view attempted) {
              last_end == std::string_view::npos ? file.whole_lines : file.size + last_end + 1);
 }
 
-bool write_bytes(list_file& file, std::string_view bytes) {
+// Hands the bytes to the system in one write, and keeps count of what
+// arrived and where its last whole line ends.
+bool hand_over(list_file& file, std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream.get()) != bytes.size()) {
         file.failed = true;
         cut_to_whole_lines(file, bytes);
@@ -42,7 +44,7 @@ bool write_bytes(list_file& file, std::string_view bytes) {
 }
 
 bool write_block(list_file& file) {
-    const bool written = write_bytes(file, {file.block.data(), file.used});
+    const bool written = hand_over(file, {file.block.data(), file.used});
     file.used = 0;
     return written;
 }
@@ -82,7 +84,7 @@ bool write_list_line(list_file& file, std::string_view line) {
     }
     if (size > file.block.size()) {
         // A line longer than a block goes out on its own.
-        return write_bytes(file, line) && write_bytes(file, LINE_END);
+        return hand_over(file, line) && hand_over(file, LINE_END);
     }
     append(file, line);
     append(file, LINE_END);
