@@ -9,7 +9,7 @@ a job take turns over several rounds, in a working folder on tmpfs, and the
 medians of wall time and peak resident memory are printed with their ratios to
 the reference. Then renban's peak memory on the longest inputs: an answer of
 1 GB that never ends (refused once past the limit of 1 MiB) and every answer
-of layout 3 at that limit. Then the targets.
+of format 3 at that limit. Then the targets.
 
     benchmark.py RENBAN REFERENCE FPRINTF_LOOP [--rounds N]
 """
@@ -133,7 +133,7 @@ def peak_memory(chunks, folder):
 
 
 def endless_answer():
-    """Layout 1, then a fixed part of 1 GB without whitespace."""
+    """Format 1, then a fixed part of 1 GB without whitespace."""
     yield b"1 "
     chunk = b"a" * MIB
     for _ in range(1024):
@@ -141,7 +141,7 @@ def endless_answer():
 
 
 def answers_at_the_limit():
-    """Layout 3 with each of its eight answers 1 MiB long, confirmed."""
+    """Format 3 with each of its eight answers 1 MiB long, confirmed."""
     part = b"a" * MIB
     start, end = b"0" * (MIB - 1) + b"1", b"0" * (MIB - 1) + b"3"
     yield b"\n".join([b"3", part, start, end, part, start, end, part, part, b"1"]) + b"\n"

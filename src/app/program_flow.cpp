@@ -30,7 +30,7 @@ void run_dialogue(console& con, list_file& file, std::int32_t choice) {
     }
 }
 
-// True when a layout was chosen: a question, or the text that the list file
+// True when a format was chosen: a question, or the text that the list file
 // can't be opened, was shown.
 bool run_menu_and_dialogue(console& con) {
     show_menu(con);

@@ -9,16 +9,16 @@
 
 namespace {
 
-// The bytes of every fixed piece of the pattern's layout.
+// The bytes of every fixed piece of the pattern.
 std::size_t fixed_size(const url_pattern& pattern) {
     return pattern.part1.size() + pattern.part2.size() + pattern.part3.size() + 1 +
            pattern.extension.size();
 }
 
-// Appends the pattern's layout to `url`, each number appended where it goes
-// by `append_number(url, 1 or 2)`.
+// Appends the pattern's pieces to `url` in the order of its format, each
+// number appended where it goes by `append_number(url, 1 or 2)`.
 template <typename number_appender>
-void append_layout(std::string& url, const url_pattern& pattern, number_appender append_number) {
+void append_pieces(std::string& url, const url_pattern& pattern, number_appender append_number) {
     url += pattern.part1;
     append_number(url, 1);
     if (pattern.format >= 2) {
@@ -103,7 +103,7 @@ std::string compose_shown_url(const url_pattern& pattern, shown_url which) {
         first ? pattern.counter2.start_text : pattern.counter2.end_text;
     std::string url;
     url.reserve(fixed_size(pattern) + number1.size() + number2.size());
-    append_layout(url, pattern, [&](std::string& text, int which_number) {
+    append_pieces(url, pattern, [&](std::string& text, int which_number) {
         text += which_number == 1 ? number1 : number2;
     });
     return url;
@@ -119,7 +119,7 @@ std::size_t widest_list_line(const url_pattern& pattern) {
 
 void append_list_line(std::string& text, const url_pattern& pattern, std::int32_t value1,
                       std::int32_t value2) {
-    append_layout(text, pattern, [&](std::string& line, int which_number) {
+    append_pieces(text, pattern, [&](std::string& line, int which_number) {
         if (which_number == 1) {
             append_counter(line, value1, pattern.counter1.width);
         } else {

@@ -1,5 +1,5 @@
 // The model of a URL with serial numbers: the user's answers for one of the
-// three layouts, and the two ways of writing it out. The URLs shown for
+// three formats, and the two ways of writing it out. The URLs shown for
 // confirmation carry the numbers exactly as typed; the lines of the list carry
 // each value zero-filled to the width of the typed start number. Every field
 // holds bytes as typed, never converted or interpreted.

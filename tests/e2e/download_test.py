@@ -66,11 +66,11 @@ class Download(unittest.TestCase):
                     self.assertTrue(file.read() == content, path)
             self.assertEqual(len(os.listdir(os.path.join(folder, "fetched"))), len(files))
 
-    def test_layout_1(self):
+    def test_format_1(self):
         files = self.serve(["img%03d.jpg" % n for n in range(1, 121)])
         self.fetch_list(b"1\n%simg\n001\n120\njpg\n1\n" % self.base, files)
 
-    def test_layout_3(self):
+    def test_format_3(self):
         files = self.serve(["set%02d/img%02d_s.jpg" % (n, n + 10) for n in range(1, 13)])
         self.fetch_list(b"3\n%sset\n01\n12\n/img\n11\n22\n_s\njpg\n1\n" % self.base, files)
 

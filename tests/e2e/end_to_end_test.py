@@ -34,10 +34,10 @@ class EndToEnd(unittest.TestCase):
             (b"3\nv\n01\n03\n_\n11\n13\np\njpg\n1\n", 3, b"v01_11p.jpg", b"v03_13p.jpg",
              [b"v01_11p.jpg", b"v02_12p.jpg", b"v03_13p.jpg"]),
         ]
-        for typed, layout, first, last, lines in cases:
+        for typed, format_number, first, last, lines in cases:
             with self.subTest(typed=typed):
                 screen, listed, status = run(typed)
-                self.assertEqual(screen, texts(*MENU, *QUESTIONS[layout])
+                self.assertEqual(screen, texts(*MENU, *QUESTIONS[format_number])
                                  + confirmation(first, last) + text("TEXT_DONE"))
                 self.assertEqual(listed, url_list(lines))
                 self.assertEqual(status, 1)

@@ -26,7 +26,7 @@ MIB = 1 << 20
 # The longest answer that the program takes.
 ANSWER_LIMIT = MIB
 
-# A run that goes through for each layout: its answers, confirmation left out,
+# A run that goes through for each format: its answers, confirmation left out,
 # with the first and last URL they give and the whole list.
 RUNS = {
     1: ([b"img", b"001", b"003", b"jpg"], b"img001.jpg", b"img003.jpg",
@@ -43,32 +43,33 @@ Case = namedtuple("Case", "name typed screen listed prepare typed_later close_st
                   "reader_leaves_after env", defaults=(None, b"", False, None, None, None))
 
 
-def typed(layout, answers, confirm=b"1", menu=None):
-    """One answer a line: the menu choice (the layout's number unless given),
+def typed(format_number, answers, confirm=b"1", menu=None):
+    """One answer a line: the menu choice (the format's number unless given),
     the answers and the confirmation."""
-    return b"\n".join([menu or b"%d" % layout, *answers, confirm]) + b"\n"
+    return b"\n".join([menu or b"%d" % format_number, *answers, confirm]) + b"\n"
 
 
-def asked(layout):
-    return texts(*MENU, *QUESTIONS[layout])
+def asked(format_number):
+    return texts(*MENU, *QUESTIONS[format_number])
 
 
-def confirmed_run(name, layout, answers, first, last, lines, menu=None, confirm=b"1"):
-    return Case(name, typed(layout, answers, confirm, menu),
-                asked(layout) + confirmation(first, last) + text("TEXT_DONE"), url_list(lines))
+def confirmed_run(name, format_number, answers, first, last, lines, menu=None, confirm=b"1"):
+    return Case(name, typed(format_number, answers, confirm, menu),
+                asked(format_number) + confirmation(first, last) + text("TEXT_DONE"),
+                url_list(lines))
 
 
 def end_of_input_cases():
     """The input ends at each question in turn, and at the confirmation."""
     cases = []
-    for layout, (answers, first, last, _) in RUNS.items():
-        for at, question in enumerate(QUESTIONS[layout]):
-            cases.append(Case(f"layout {layout}, input ends at {question}",
-                              b"\n".join([b"%d" % layout, *answers[:at]]) + b"\n",
-                              texts(*MENU, *QUESTIONS[layout][:at + 1]), b""))
-        cases.append(Case(f"layout {layout}, input ends at the confirmation",
-                          b"\n".join([b"%d" % layout, *answers]),
-                          asked(layout) + confirmation(first, last), b""))
+    for format_number, (answers, first, last, _) in RUNS.items():
+        for at, question in enumerate(QUESTIONS[format_number]):
+            cases.append(Case(f"format {format_number}, input ends at {question}",
+                              b"\n".join([b"%d" % format_number, *answers[:at]]) + b"\n",
+                              texts(*MENU, *QUESTIONS[format_number][:at + 1]), b""))
+        cases.append(Case(f"format {format_number}, input ends at the confirmation",
+                          b"\n".join([b"%d" % format_number, *answers]),
+                          asked(format_number) + confirmation(first, last), b""))
     return cases
 
 
@@ -76,9 +77,9 @@ def huge_number_cases():
     """15 digits and more at every number question: outside int32 they are
     refused with the range text, never wrapped into a small number."""
     cases = []
-    for layout, (answers, first, last, _) in RUNS.items():
-        for pair, (start_at, end_at) in enumerate(NUMBER_ANSWERS[layout], start=1):
-            fault = "ERR_RANGE" if layout < 3 else f"ERR_RANGE_{pair}"
+    for format_number, (answers, first, last, _) in RUNS.items():
+        for pair, (start_at, end_at) in enumerate(NUMBER_ANSWERS[format_number], start=1):
+            fault = "ERR_RANGE" if format_number < 3 else f"ERR_RANGE_{pair}"
             for at in (start_at, end_at):
                 for huge in (b"999999999999999", b"-99999999999999", b"9" * 40, b"4294967297"):
                     changed = list(answers)
@@ -87,8 +88,9 @@ def huge_number_cases():
                     # The other number of the pair gets the same width, so
                     # only the range test can fail.
                     changed[other] = b"%0*d" % (len(huge), 3 if other == end_at else 1)
-                    cases.append(Case(f"layout {layout}, {huge[:20]!r} at answer {at}",
-                                      typed(layout, changed), asked(layout) + text(fault), b""))
+                    cases.append(Case(f"format {format_number}, {huge[:20]!r} at answer {at}",
+                                      typed(format_number, changed),
+                                      asked(format_number) + text(fault), b""))
     return cases
 
 
@@ -123,16 +125,17 @@ def endless(head, byte, size=1 << 30):
 
 def too_long_cases():
     """An answer one byte longer than the limit at each question of each
-    layout is refused there; nothing more is read and nothing written. Up to
+    format is refused there; nothing more is read and nothing written. Up to
     the limit it is taken whole; and an answer that never ends is refused
     as soon as it passes the limit."""
     too_long = b"7" * (ANSWER_LIMIT + 1)
     cases = []
-    for layout, (answers, _, _, _) in RUNS.items():
-        for at, question in enumerate(QUESTIONS[layout]):
-            cases.append(Case(f"layout {layout}, 1 MiB + 1 at {question}",
-                              typed(layout, [*answers[:at], too_long, *answers[at + 1:]]),
-                              texts(*MENU, *QUESTIONS[layout][:at + 1], "ERR_TOO_LONG"), b""))
+    for format_number, (answers, _, _, _) in RUNS.items():
+        for at, question in enumerate(QUESTIONS[format_number]):
+            cases.append(Case(f"format {format_number}, 1 MiB + 1 at {question}",
+                              typed(format_number, [*answers[:at], too_long, *answers[at + 1:]]),
+                              texts(*MENU, *QUESTIONS[format_number][:at + 1], "ERR_TOO_LONG"),
+                              b""))
     at_limit = b"a" * ANSWER_LIMIT
     return cases + [
         confirmed_run("an answer of exactly 1 MiB", 1, [at_limit, b"1", b"2", b"jpg"],
@@ -272,7 +275,7 @@ class Faults(unittest.TestCase):
         self.check(too_long_cases())
 
     def test_out_of_memory(self):
-        """Memory runs out while the answers of layout 3 are read: the run
+        """Memory runs out while the answers of format 3 are read: the run
         ends as any other, with status 1 and nothing on standard error, and
         its list is empty."""
         if SANITIZED or renban_run.is_windows_build(PROGRAM):

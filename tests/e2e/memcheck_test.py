@@ -1,4 +1,4 @@
-"""One whole run of each layout under valgrind's memcheck: no memory error,
+"""One whole run of each format under valgrind's memcheck: no memory error,
 and nothing left allocated at exit but what the suppressions name.
 
 Usage: memcheck_test.py PATH_TO_VALGRIND PATH_TO_RENBAN SUPPRESSIONS
@@ -26,18 +26,18 @@ RUNS = [
 
 
 class Memcheck(unittest.TestCase):
-    def test_each_layout_runs_clean(self):
-        for typed, layout, first, last, lines in RUNS:
+    def test_each_format_runs_clean(self):
+        for typed, format_number, first, last, lines in RUNS:
             with self.subTest(typed=typed):
                 # Errors show as valgrind's status and on standard error,
                 # which the run turns into a failure.
                 screen, listed, status = renban_run.run(COMMAND, typed)
                 if lines is None:
                     # Equal start and end: the order test refuses it.
-                    self.assertEqual(screen, texts(*MENU, *QUESTIONS[layout], "ERR_ORDER_2"))
+                    self.assertEqual(screen, texts(*MENU, *QUESTIONS[format_number], "ERR_ORDER_2"))
                     self.assertEqual(listed, b"")
                 else:
-                    self.assertEqual(screen, texts(*MENU, *QUESTIONS[layout])
+                    self.assertEqual(screen, texts(*MENU, *QUESTIONS[format_number])
                                      + confirmation(first, last) + text("TEXT_DONE"))
                     self.assertEqual(listed, url_list(lines))
                 self.assertEqual(status, 1)

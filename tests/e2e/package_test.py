@@ -45,7 +45,7 @@ FROM_THE_SOURCES = re.compile(rb"<!-- from the sources -->.*<!-- end: from the s
 TEXT_NAMES = re.compile(rb"\b(?:README(?:\.ja)?\.(?:md|txt)|LICENSE(?:\.txt)?|DEVELOPING\.md)\b")
 # The files that a Markdown text's links lead to.
 LINKED_FILES = re.compile(rb"\]\(([^)#:]+)\)")
-# A dialogue of layout 1, and the list it writes.
+# A dialogue of format 1, and the list it writes.
 TYPED = b"1\nimg\n001\n003\njpg\n1\n"
 LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
 

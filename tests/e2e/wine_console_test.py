@@ -137,7 +137,7 @@ class AtWineConsole(unittest.TestCase):
         return self.console("cmd", "/c", "chcp & renban.exe & chcp")
 
     def answer(self, console, answers):
-        """Picks layout 1 and types `answers` to its questions, each once its
+        """Picks format 1 and types `answers` to its questions, each once its
         prompt is on the screen. Gives the screen expected so far."""
         screen = "".join(shown(name) for name in MENU)
         for prompt, answer in zip([None, *QUESTIONS[1]], ["1", *answers]):
@@ -157,7 +157,7 @@ class AtWineConsole(unittest.TestCase):
         return screen + answer
 
     def confirmed_dialogue(self, console, part):
-        """Layout 1 with `part`, 001 to 003 and jpg, confirmed; waits for the
+        """Format 1 with `part`, 001 to 003 and jpg, confirmed; waits for the
         done text and the end of the run."""
         screen = self.answer(console, [part, "001", "003", "jpg"])
         screen = self.confirm(console, screen, part + "001.jpg", part + "003.jpg")
@@ -211,7 +211,7 @@ class AtWineConsole(unittest.TestCase):
         """Types every answer on one line once the menu shows, and Enter
         twice, as an impatient user does: the second reaches the console
         with the first, long before any text it could answer. Waits until
-        the screen shows `texts` behind the prompts of layout 1."""
+        the screen shows `texts` behind the prompts of format 1."""
         menu = "".join(shown(name) for name in MENU)
         console.wait_for(menu)
         console.type(line, enters=2)

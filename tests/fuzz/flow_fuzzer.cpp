@@ -9,7 +9,7 @@
 //   the list writes them, the first URL shown is the first line;
 // - any other run (a failed test, a refusal, an answer past the limit, the
 //   end of input) leaves the list empty, or creates none when the choice is
-//   not a layout.
+//   not a format.
 // The model reads the input on its own and shares no code with the program.
 // A failed check prints what differs and aborts, which the fuzzer reports.
 #include <algorithm>
@@ -130,17 +130,17 @@ enum class outcome { no_file, empty_list, list };
 
 struct model {
     outcome expected = outcome::no_file;
-    int layout = 0;
+    int format = 0;
     std::string part1, part2, part3, extension;
     model_counter counter1, counter2;
     std::int64_t line_count = 0;
 
     std::string line(std::int64_t k) const {
         std::string text = part1 + zero_filled(counter1.start + k, counter1.start_text.size());
-        if (layout >= 2) {
+        if (format >= 2) {
             text += part2;
         }
-        if (layout == 3) {
+        if (format == 3) {
             text += zero_filled(counter2.start + k, counter2.start_text.size()) + part3;
         }
         return text + "." + extension;
@@ -154,12 +154,12 @@ model expect(std::string_view bytes) {
     if (!choice || *choice < 1 || *choice > 3) {
         return m;
     }
-    m.layout = static_cast<int>(*choice);
+    m.format = static_cast<int>(*choice);
     m.expected = outcome::empty_list;
     std::vector<std::string*> answers;
-    if (m.layout == 1) {
+    if (m.format == 1) {
         answers = {&m.part1, &m.counter1.start_text, &m.counter1.end_text, &m.extension};
-    } else if (m.layout == 2) {
+    } else if (m.format == 2) {
         answers = {&m.part1, &m.counter1.start_text, &m.counter1.end_text, &m.part2, &m.extension};
     } else {
         answers = {&m.part1,
@@ -182,7 +182,7 @@ model expect(std::string_view bytes) {
         counter->start = text_value(counter->start_text);
         counter->end = text_value(counter->end_text);
     }
-    if (!m.counter1.passes() || (m.layout == 3 && !m.counter2.passes())) {
+    if (!m.counter1.passes() || (m.format == 3 && !m.counter2.passes())) {
         return m;
     }
     if (next_number(in) != 1) {
@@ -190,7 +190,7 @@ model expect(std::string_view bytes) {
     }
     m.expected = outcome::list;
     m.line_count = m.counter1.end - m.counter1.start + 1;
-    if (m.layout == 3) {
+    if (m.format == 3) {
         m.line_count = std::min(m.line_count, m.counter2.end - m.counter2.start + 1);
     }
     return m;
@@ -262,10 +262,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string> list = file_bytes("uho.txt");
 
     if (m.expected == outcome::no_file) {
-        check(!list, "a list file was created without a layout chosen");
+        check(!list, "a list file was created without a format chosen");
         return 0;
     }
-    check(list.has_value(), "no list file after a layout was chosen");
+    check(list.has_value(), "no list file after a format was chosen");
     const std::vector<std::string> lines = whole_lines(*list);
     const bool done =
         screen.size() >= DONE_SHOWN.size() &&
@@ -287,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // first URL shown is the first line.
     const bool typed_as_written =
         m.counter1.start_text == zero_filled(m.counter1.start, m.counter1.start_text.size()) &&
-        (m.layout != 3 ||
+        (m.format != 3 ||
          m.counter2.start_text == zero_filled(m.counter2.start, m.counter2.start_text.size()));
     if (typed_as_written) {
         check(
