@@ -93,7 +93,9 @@ private:
     HANDLE handle_;
 };
 
-// Keys that only change what another key means.
+// Keys that only change what another key means, or how the keyboard types:
+// the Japanese keyboard's 半角/全角, 英数, カタカナ/ひらがな and the input
+// method's own among them.
 bool is_modifier(WORD key) {
     switch (key) {
         case VK_SHIFT:
@@ -104,6 +106,13 @@ bool is_modifier(WORD key) {
         case VK_CAPITAL:
         case VK_NUMLOCK:
         case VK_SCROLL:
+        case VK_KANA:
+        case VK_KANJI:
+        case VK_PROCESSKEY:
+        case VK_OEM_ATTN:
+        case VK_OEM_COPY:
+        case VK_OEM_AUTO:
+        case VK_OEM_ENLW:
             return true;
         default:
             return false;
