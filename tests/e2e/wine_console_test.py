@@ -264,70 +264,114 @@ class AtWineConsole(unittest.TestCase):
                                                           "img003.jpg"]))
 
 
-def guide_line(pattern):
-    """The line of README.ja.md that `pattern` matches whole, which README.md
-    must hold as well: the test types what the guides tell users to type."""
+def guide_lines(pattern):
+    """The lines of README.ja.md that `pattern` matches, from its first line on
+    (a code block, indented by four), which README.md must hold as well: the
+    test types what the guides tell users to type."""
     found = []
     for guide in ("README.ja.md", "README.md"):
         with open(os.path.join(SOURCES, guide), encoding="utf-8") as file:
-            found.append(re.search(rf"^    ({pattern})$", file.read(), re.MULTILINE).group(1))
+            block = re.search(rf"^    ({pattern})$", file.read(), re.MULTILINE | re.DOTALL)
+        found.append(block.group(1).replace("\n    ", "\n"))
     assert found[0] == found[1], f"the guides differ: {found}"
     return found[0]
 
 
-class GuidesDownloadLine(unittest.TestCase):
-    """The guides' line that fetches every URL of uho.txt with Windows' own
-    curl.exe, typed at wine's cmd, and its form for a batch file, in a folder
-    holding a uho.txt and a stand-in curl.exe of the test's own that records
-    its arguments: every URL reaches curl.exe whole, as one argument, in
-    order. wine's `for /f` reads double-byte bytes wrongly, where Windows
+class GuidesDownloadLines(unittest.TestCase):
+    """The guides' lines that fetch every URL of uho.txt with Windows' own
+    curl.exe, at wine's cmd, in a folder holding renban.exe and a stand-in
+    curl.exe of the test's own that records its arguments: every URL reaches
+    curl.exe whole, as one argument, in order, and nothing but the list of
+    this run. wine's `for /f` reads double-byte bytes wrongly, where Windows
     reads them in the console's code page, so the URLs are ASCII."""
 
     URLS = ["http://example.com/a%20b/img001.jpg", "http://example.com/get.php?id=2&size=big",
             "http://example.com/p%25q%20r/x.jpg?a=b&c=d", "http://example.com/img004.jpg"]
+    # A list that renban writes, with &, ? and = in its fixed part.
+    TYPED = "1 http://example.com/get.php?id=1&n= 01 03 jpg 1"
+    WRITTEN = [f"http://example.com/get.php?id=1&n={n}.jpg" for n in ("01", "02", "03")]
 
-    def calls(self, console):
-        """The arguments of each call of the stand-in, once there are as many
-        calls as URLs."""
-        path = os.path.join(console.folder, "curl-arguments.txt")
-        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-        while True:
-            calls = []
-            if os.path.exists(path):
-                with open(path, encoding="ascii") as file:
-                    lines = file.read().splitlines()
-                while lines:
-                    count = int(lines.pop(0))
-                    calls.append(lines[:count])
-                    del lines[:count]
-            if len(calls) >= len(self.URLS) or time.monotonic() > deadline:
-                return calls
-            time.sleep(0.1)
-
-    def check(self, line, typed, batch=None):
+    def cmd(self, listed, **files):
+        """wine's cmd in a folder holding renban.exe, the stand-in curl.exe
+        and uho.txt holding `listed`."""
         with open(CURL_STAND_IN, "rb") as stand_in:
-            files = {"uho.txt": url_list(url.encode("ascii") for url in self.URLS),
-                     "curl.exe": stand_in.read()}
-        if batch:
-            files["fetch.bat"] = ("@echo off\r\n" + batch + "\r\n").encode("ascii")
+            files["curl.exe"] = stand_in.read()
+        files["uho.txt"] = url_list(url.encode("ascii") for url in listed)
         console = Console("cmd", files=files)
         self.addCleanup(console.close)
         console.wait_for(">")
-        console.type(typed)
+        return console
+
+    def ended(self, console, shown):
+        """Waits until cmd shows its prompt again behind `shown`."""
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+        while not re.search(re.escape(flat(shown)) + r".*>$", flat(console.screen())):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"never ended: {shown}\nscreen:\n{console.screen()}")
+            time.sleep(0.1)
+
+    def calls(self, console):
+        """The arguments of each call of the stand-in, as it recorded them."""
+        path = os.path.join(console.folder, "curl-arguments.txt")
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="ascii") as file:
+            lines = file.read().splitlines()
+        calls = []
+        while lines:
+            count = int(lines.pop(0))
+            calls.append(lines[:count])
+            del lines[:count]
+        return calls
+
+    def assert_fetched(self, console, urls):
+        """Each URL reached curl.exe once, whole, as its last argument, in
+        order, with the same options before it."""
         calls = self.calls(console)
-        self.assertEqual([call[-1] for call in calls], self.URLS, console.screen())
-        options = calls[0][:-1]
-        self.assertEqual(calls, [options + [url] for url in self.URLS], "each URL one argument")
-        self.assertEqual(" ".join(options + ['"%u"']), line.split(" do ")[1].lstrip("@")
-                         .replace("%%", "%").removeprefix("curl.exe "))
+        self.assertEqual([call[-1] for call in calls], urls, console.screen())
+        self.assertEqual(calls, [calls[0][:-1] + [url] for url in urls], "one argument each")
 
-    def test_at_the_command_prompt(self):
-        line = guide_line(r'for /f .* %u in .* do @?curl\.exe .*')
-        self.check(line, line)
+    def answer_menu(self, console, typed):
+        menu = "".join(shown(name) for name in MENU)
+        console.wait_for(menu)
+        console.type(typed)
+        return menu + typed
 
-    def test_in_a_batch_file(self):
-        line = guide_line(r'for /f .* %%u in .* do @?curl\.exe .*')
-        self.check(line, "fetch.bat", batch=line)
+    def test_the_line_at_the_command_prompt(self):
+        line = guide_lines(r'for /f "usebackq delims=" %u in [^\n]* do @curl\.exe [^\n]*')
+        console = self.cmd(self.URLS)
+        console.type(line)
+        self.ended(console, line)
+        self.assert_fetched(console, self.URLS)
+
+    def test_the_chained_line_fetches_only_the_list_of_this_run(self):
+        line = guide_lines(r"del uho\.txt [^\n]* & renban\.exe & [^\n]*%u[^\n]*")
+        console = self.cmd(["http://example.com/old.jpg"])
+        with self.subTest("a choice outside the menu: no list, nothing fetched"):
+            console.type(line)
+            self.ended(console, self.answer_menu(console, "4"))
+            self.assertEqual(self.calls(console), [])
+            self.assertIsNone(console.list_file())
+        with self.subTest("a list written: its URLs fetched"):
+            console.type(line)
+            self.answer_menu(console, self.TYPED)
+            self.ended(console, shown("TEXT_DONE"))
+            self.assert_fetched(console, self.WRITTEN)
+
+    def test_the_batch_file(self):
+        batch = guide_lines(r"@echo off\n.*?\n    pause")
+        console = self.cmd(["http://example.com/old.jpg"],
+                           **{"fetch.bat": batch.replace("\n", "\r\n").encode("ascii") + b"\r\n"})
+        console.type("fetch.bat")
+        self.answer_menu(console, self.TYPED)
+        console.wait_for(shown("TEXT_DONE"))
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+        while len(self.calls(console)) < len(self.WRITTEN) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertFalse(flat(console.screen()).endswith(">"), "pause keeps the window open")
+        console.press("x")
+        self.ended(console, shown("TEXT_DONE"))
+        self.assert_fetched(console, self.WRITTEN)
 
 
 if __name__ == "__main__":
