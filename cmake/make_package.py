@@ -62,11 +62,12 @@ def write_zip(root, archive, epoch):
     with zipfile.ZipFile(archive, "w") as packed:
         for name, path, is_directory in entries(root):
             info = zipfile.ZipInfo(name + "/" if is_directory else name, date_time=when)
-            info.create_system = 0  # made for Windows: no Unix owner or mode
+            info.create_system = 0  # made for Windows: MS-DOS attributes, no Unix owner or mode
             if is_directory:
                 info.external_attr = 0x10  # the MS-DOS directory flag
                 packed.writestr(info, b"")
             else:
+                info.external_attr = 0x20  # the MS-DOS archive flag, as Windows writes it
                 info.compress_type = zipfile.ZIP_DEFLATED
                 with open(path, "rb") as file:
                     packed.writestr(info, file.read(), compresslevel=9)

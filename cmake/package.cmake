@@ -8,32 +8,50 @@ include(GNUInstallDirs)
 # renban from its sources, between the lines "<!-- from the sources -->" and
 # "<!-- end: from the sources -->" (one such part at most), is left out: the
 # package holds renban ready to run. For Windows the text becomes a file that
-# Notepad shows as meant, whatever its age: links become plain words, every
-# file is named as it is in the zip, and it is UTF-8 with a byte-order mark
-# and CR LF line ends.
+# Notepad shows as meant, whatever its age: in a guide, links become plain
+# words, code between backticks is quoted ("code", or 「code」 in Japanese),
+# and every file is named as it is in the zip; every text, the licence as
+# written, is UTF-8 with a byte-order mark and CR LF line ends.
 function(write_users_text source destination)
   file(READ ${source} text)
-  string(REGEX REPLACE "<!-- from the sources -->.*<!-- end: from the sources -->\n" "" text
-         "${text}")
-  if(WIN32)
+  set(part_begins "<!-- from the sources -->")
+  set(part_ends "<!-- end: from the sources -->")
+  string(FIND "${text}" "${part_begins}" begins)
+  string(FIND "${text}" "${part_ends}" ends)
+  if((begins EQUAL -1 AND NOT ends EQUAL -1) OR (NOT begins EQUAL -1 AND ends LESS begins))
+    message(FATAL_ERROR "${source}: the part for the sources needs both its lines, "
+                        "\"${part_begins}\" and then \"${part_ends}\"")
+  endif()
+  string(REGEX REPLACE "${part_begins}.*${part_ends}\n" "" text "${text}")
+  if(WIN32 AND source MATCHES "\\.md$")
+    if(source MATCHES "\\.ja\\.md$")
+      set(quoted "「\\1」")
+    else()
+      set(quoted "\"\\1\"")
+    endif()
     string(REPLACE "README.ja.md" "README.ja.txt" text "${text}")
     string(REPLACE "README.md" "README.txt" text "${text}")
     string(REPLACE "LICENSE.txt" "LICENSE" text "${text}")
     string(REPLACE "LICENSE" "LICENSE.txt" text "${text}")
     string(REGEX REPLACE "\\*\\*([^*\n]+)\\*\\*" "\\1" text "${text}")
-    # [label](target): the label alone for a place in the same text or a
-    # file named by its label, else the label and the target behind it.
+    string(REGEX REPLACE "`([^`\n]+)`" "${quoted}" text "${text}")
+    # [label](target): the label quoted for a place in the same text, alone
+    # for a file named by its label, else with the target behind it.
     while(text MATCHES "\\[([^]\n]*)\\]\\(([^)\n]*)\\)")
       set(link "${CMAKE_MATCH_0}")
       set(label "${CMAKE_MATCH_1}")
       set(target "${CMAKE_MATCH_2}")
-      if(target MATCHES "^#" OR label STREQUAL target)
+      if(target MATCHES "^#")
+        string(REGEX REPLACE "(.+)" "${quoted}" words "${label}")
+      elseif(label STREQUAL target)
         set(words "${label}")
       else()
         set(words "${label} (${target})")
       endif()
       string(REPLACE "${link}" "${words}" text "${text}")
     endwhile()
+  endif()
+  if(WIN32)
     string(REPLACE "\n" "\r\n" text "${text}")
     string(ASCII 239 187 191 byte_order_mark)
     set(text "${byte_order_mark}${text}")

@@ -9,8 +9,8 @@ Markdown link, every file named as the zip names it. The Linux tar.gz holds
 bin/renban and the guides and licence in share/doc/renban, which is also
 where `cmake --install` puts them. Neither guide holds the part of README.md
 for those who build from the sources, and neither program a path of the
-build; the Linux program needs no newer glibc or C++ library than README.md
-says.
+build. The Linux package made for release needs exactly the glibc and C++
+library that README.md says (a build on a newer system may need newer ones).
 
 Usage:
   package_test.py --sources DIR --build DIR --cmake CMAKE [--windres WINDRES]
@@ -39,7 +39,8 @@ ARGS = None
 VERSION = None  # the project's, read from CMakeLists.txt
 BYTE_ORDER_MARK = b"\xef\xbb\xbf"
 GUIDES = ["README.md", "README.ja.md", "LICENSE"]
-FROM_THE_SOURCES = re.compile(rb"<!-- from the sources -->.*<!-- end: from the sources -->\n",
+SOURCES_PART_BEGINS = b"<!-- from the sources -->"
+FROM_THE_SOURCES = re.compile(SOURCES_PART_BEGINS + rb".*<!-- end: from the sources -->\n",
                               re.DOTALL)
 # The names of the project's own texts, as a text may name them.
 TEXT_NAMES = re.compile(rb"\b(?:README(?:\.ja)?\.(?:md|txt)|LICENSE(?:\.txt)?|DEVELOPING\.md)\b")
@@ -112,10 +113,12 @@ class Package(unittest.TestCase):
         """The package of the build, as target dist makes it."""
         windows = os.path.exists(os.path.join(ARGS.build, "renban.exe"))
         name = f"renban-{VERSION}-{'win64' if windows else 'Linux'}"
-        subprocess.run([sys.executable, os.path.join(ARGS.sources, "cmake", "make_package.py"),
-                        "--cmake", ARGS.cmake, "--build", ARGS.build, "--sources", ARGS.sources,
-                        "--name", name, "--format", "zip" if windows else "tar.gz",
-                        "--into", folder], check=True, capture_output=True)
+        made = subprocess.run(
+            [sys.executable, os.path.join(ARGS.sources, "cmake", "make_package.py"),
+             "--cmake", ARGS.cmake, "--build", ARGS.build, "--sources", ARGS.sources,
+             "--name", name, "--format", "zip" if windows else "tar.gz", "--into", folder],
+            capture_output=True, text=True)
+        assert made.returncode == 0, made.stdout + made.stderr
         archives = glob.glob(os.path.join(folder, "renban-*"))
         assert len(archives) == 2, archives
         return os.path.join(folder, f"{name}.{'zip' if windows else 'tar.gz'}")
@@ -183,6 +186,7 @@ class Package(unittest.TestCase):
                 self.assertTrue(shown.startswith(BYTE_ORDER_MARK), "a byte-order mark")
                 self.assertFalse(b"\n" in shown.replace(b"\r\n", b""), "only CR LF line ends")
                 self.assertFalse(b"](" in shown, "no Markdown link")
+                self.assertFalse(b"`" in shown, "no Markdown code")
                 self.check_names_and_parts(folder, guide, shown)
         program = os.path.join(folder, "renban.exe")
         self.assertEqual(is_stripped_pe(program), stripped, "renban.exe stripped")
@@ -199,7 +203,7 @@ class Package(unittest.TestCase):
         for name in set(named.findall(shown)):
             self.assertIn(name.decode(), os.listdir(folder), f"{guide} names {name}")
         source = source_bytes(guide)
-        if FROM_THE_SOURCES.search(source):
+        if SOURCES_PART_BEGINS in source:
             self.assertFalse(b"from the sources" in shown, "the part for the sources")
         for line in for_users(source).splitlines():
             if line.startswith(b"## "):
@@ -244,15 +248,22 @@ class Package(unittest.TestCase):
                                        shown, named=LINKED_FILES)
         program = os.path.join(prefix, "bin", "renban")
         self.check_no_build_path(program)
+        if ARGS.archive:
+            self.check_what_the_program_needs(program)
+        self.runs_a_dialogue(program)
+
+    def check_what_the_program_needs(self, program):
+        """The newest glibc and C++ library symbol versions that the program
+        needs, as README.md states them."""
         stated = re.search(rb"symbol versions\s+are\s+(GLIBC_[\d.]+),\s+(GLIBCXX_[\d.]+)\s+and"
                            rb"\s+(CXXABI_[\d.]+)", source_bytes("README.md"))
         self.assertIsNotNone(stated, "README.md states what the Linux program needs")
         self.assertEqual(newest_symbol_versions(program), {v.decode() for v in stated.groups()})
-        self.runs_a_dialogue(program)
 
     def test_guides_name_this_version(self):
         for guide in ("README.md", "README.ja.md", "DEVELOPING.md"):
-            for version in re.findall(rb"renban-(\d+\.\d+\.\d+)", source_bytes(guide)):
+            for version in re.findall(rb"(?:renban-|[Vv]ersion )(\d+\.\d+\.\d+)",
+                                      source_bytes(guide)):
                 self.assertEqual(version.decode(), VERSION, guide)
 
     def test_install(self):
