@@ -33,6 +33,15 @@ def readme_run_command():
                          re.MULTILINE).group(1)
 
 
+def builds_and_outputs(folder, names):
+    """What a copy of the sources leaves out: git's own folder, and at the
+    top the build folders, the packages and a list left by a run."""
+    if os.path.abspath(folder) != os.path.abspath(SOURCES):
+        return []
+    return [name for name in names
+            if name in (".git", "dist", "uho.txt") or name.startswith("build")]
+
+
 def executables(folder):
     return sorted(name for _, _, names in os.walk(folder) for name in names
                   if name in ("renban", "renban_tests", "flow_replay", "reference",
@@ -62,8 +71,7 @@ class RunCommand(unittest.TestCase):
     def test_survives_a_test_configure_that_stopped(self):
         # A copy of the sources, as the presets build inside them.
         sources = os.path.join(self.build, "renban")
-        shutil.copytree(SOURCES, sources,
-                        ignore=shutil.ignore_patterns(".git", "build*", "dist", "uho.txt"))
+        shutil.copytree(SOURCES, sources, ignore=builds_and_outputs)
         tests = subprocess.run([CMAKE, "--preset", "default", *NO_GOOGLETEST], cwd=sources,
                                capture_output=True)
         self.assertNotEqual(tests.returncode, 0, "without GoogleTest the tests can't be built")
