@@ -44,14 +44,17 @@ TEST(ReadWord, TakesWordsBetweenTheSixWhitespaceBytes) {
     }
 }
 
-// Longer than the 63 bytes of a fixed part, the 15 of a number or the 7 of an
-// extension that any answer may have: taken whole all the same.
+// Long answers are taken whole, whatever their kind, and wherever their
+// length falls against the steps in which an answer's room grows.
 TEST(ReadWord, KeepsLongAnswersWhole) {
-    const std::string part(300, 'p');
-    EXPECT_EQ(all_words(part + " 0001\n"), (std::vector<std::string>{part, "0001"}));
-    EXPECT_EQ(all_words("1234567890123456789 x"),
-              (std::vector<std::string>{"1234567890123456789", "x"}));
-    EXPECT_EQ(all_words("jpeg2000x y"), (std::vector<std::string>{"jpeg2000x", "y"}));
+    std::vector<std::string> answers = {std::string(300, 'p'), "1234567890123456789", "jpeg2000x"};
+    for (const std::size_t length : {63, 64, 65, 128, 129, 70000}) {
+        answers.emplace_back(length, 'q');
+    }
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer.size());
+        EXPECT_EQ(all_words(answer + " 0001\n"), (std::vector<std::string>{answer, "0001"}));
+    }
 }
 
 // Up to the limit an answer is taken whole; one byte more and it is refused,

@@ -1,5 +1,6 @@
 // Test fixtures that need the system's own services, in one place: each one
-// is built on what Linux offers and on what Windows offers.
+// is built on what Linux offers and on what Windows offers, in one source for
+// each system (platform_fixtures_posix.cpp, platform_fixtures_windows.cpp).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/answers.h"
 #include "test_support.h"
 
 namespace {
@@ -70,6 +71,12 @@ TEST(Catalogue, EveryTextIsTheJapaneseItMeans) {
                                     readable_from(entry.after_url) + (entry.line_break ? "\n" : "");
         EXPECT_EQ(decoded, expected.readable) << "text " << expected.id;
     }
+}
+
+// The text that refuses a long answer names the limit that the answers have.
+TEST(Catalogue, NamesTheAnswerLimit) {
+    EXPECT_NE(catalogue_entry(ERR_TOO_LONG).text.find(std::to_string(ANSWER_LIMIT)),
+              std::string_view::npos);
 }
 
 TEST(ShowText, WritesTheStoredBytesAndCrLfForLineTexts) {

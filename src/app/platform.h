@@ -16,13 +16,14 @@
 // the list.
 //
 // Windows: both streams are switched to binary mode, so that the CR LF the
-// program writes reach the console as written. (The C runtime keeps the
-// numbers of closed standard streams for them, so the list file can't take
-// their place.) A console shows the program's texts, and delivers what is
-// typed, in its code page: for the run it is set to 932, the output code page
-// where standard output is a console, the input code page where standard
-// input is one. Each is noted before it is switched. Pipes and files are left
-// as they are.
+// program writes reach the console as written, and a 0x1A from a pipe or a
+// file is read as the byte it is. A write whose reader has gone away fails
+// and is dropped. (The C runtime keeps the numbers of closed standard
+// streams for them, so the list file can't take their place.) A console
+// shows the program's texts, and delivers what is typed, in its code page:
+// for the run it is set to 932, the output code page where standard output
+// is a console, the input code page where standard input is one. Each is
+// noted before it is switched. Pipes and files are left as they are.
 void prepare_standard_streams();
 
 // Windows: puts the console's code pages back as they were found, once the

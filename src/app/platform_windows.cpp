@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "console/console_streams.h"
+#include "console/stream_adapters.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 namespace {
 
-// An answer's first room, which a usual answer fits. Doubled from there, the
-// room reaches the limit exactly, so that at no step does an answer hold
-// nearly twice what it needs.
+// The room first asked for an answer, which a usual answer fits. The rooms
+// asked for after it double from there and never pass the limit, which they
+// reach exactly: no step asks for nearly twice what an answer may hold.
 constexpr std::size_t FIRST_ROOM = 64;
 static_assert(std::has_single_bit(ANSWER_LIMIT / FIRST_ROOM) && ANSWER_LIMIT % FIRST_ROOM == 0);
 

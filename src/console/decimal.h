@@ -1,9 +1,8 @@
 // Decimal numbers taken digit by digit into a signed 32-bit value. A run of
 // digits of any length is taken whole, and a value beyond the 32-bit range is
-// reported as such instead of wrapping around into it. The console reads the
-// numbers typed at the menu and the confirmation with it, and the URL model
-// the start and end numbers typed into a serial number, so that both count a
-// typed number alike.
+// reported as such instead of wrapping around into it. Shared by the answers
+// (the menu choice, the confirmation) and the URL model (the start and end
+// numbers), so that both read a typed number alike.
 #pragma once
 
 #include <cstdint>

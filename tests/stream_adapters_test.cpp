@@ -1,4 +1,4 @@
-#include "console/console_streams.h"
+#include "console/stream_adapters.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +93,10 @@ TEST(WholeCharactersOut, NeverSplitsADoubleByteCharacterBetweenWrites) {
     // from 0xFA characters common in names, such as 髙 (0xFB 0xFC) and 﨑
     // (0xFA 0xB1).
     for (int lead = 0xf0; lead <= 0xfc; ++lead) {
-        texts.push_back({"lead byte " + std::to_string(lead) + " as the last byte of the buffer",
-                         std::string(size - 1, 'a') + static_cast<char>(lead) + '\x40'});
+        std::string text(size - 1, 'a');
+        text.append({static_cast<char>(lead), '\x40'});
+        texts.push_back(
+            {"lead byte " + std::to_string(lead) + " as the last byte of the buffer", text});
     }
     for (const auto& t : texts) {
         for (const std::size_t written_at_once : {std::size_t{1}, std::size_t{7}, t.text.size()}) {

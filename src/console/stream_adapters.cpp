@@ -1,4 +1,4 @@
-#include "console/console_streams.h"
+#include "console/stream_adapters.h"
 
 #include <cstring>
 

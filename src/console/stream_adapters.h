@@ -1,7 +1,9 @@
-// Two adapters of byte streams for a console that converts each write and
-// each read between its code page and what it shows: the Windows console, to
-// which the platform layer binds them. They are plain streambufs, the same on
-// every system, so that their tests run everywhere.
+// Two adapters that a console's byte streams go through where the console
+// converts each read and each write between its code page and what it shows,
+// as the Windows console does: Ctrl+Z ends the input, and text goes out in
+// writes of whole characters. The platform layer binds them there; they are
+// plain streambufs, the same on every system, so that their tests run
+// everywhere.
 #pragma once
 
 #include <cstddef>
