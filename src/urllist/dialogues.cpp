@@ -88,15 +88,18 @@ bool confirmed(console& con, const url_pattern& pattern) {
     return read_number(con) == 1;
 }
 
-// Each line is made from the one before; the count is taken in 64 bits, as a
-// list may hold every int32. The verdict waits for the file to be closed:
+// Each line is made from the one before, in one place, where the compiler
+// can join the steps into one loop; the count is taken in 64 bits, as a list
+// may hold every int32. The verdict waits for the file to be closed:
 // only a close that succeeds makes the list complete.
 void write_list(console& con, list_file& file, const url_pattern& pattern) {
     const std::int64_t count = list_line_count(pattern);
     list_line line = first_list_line(pattern);
-    bool all_written = write_list_line(file, line.text);
-    for (std::int64_t written = 1; all_written && written < count; ++written) {
-        advance_list_line(pattern, line);
+    bool all_written = true;
+    for (std::int64_t written = 0; all_written && written < count; ++written) {
+        if (written > 0) {
+            advance_list_line(pattern, line);
+        }
         all_written = write_list_line(file, line.text);
     }
     show_text(con, close_list_file(file) ? TEXT_DONE : TEXT_WRITE_FAILED);
