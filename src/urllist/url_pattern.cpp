@@ -44,8 +44,9 @@ void append_counter(std::string& text, std::int32_t value, std::size_t width) {
     char buffer[16];
     const std::string_view digits = magnitude_digits(value, buffer);
     const std::size_t sign_count = value < 0 ? 1u : 0u;
+    const std::size_t unfilled = sign_count + digits.size();
     text.append(sign_count, '-');
-    text.append(counter_size(value, width) - sign_count - digits.size(), '0');
+    text.append(width > unfilled ? width - unfilled : 0, '0');
     text += digits;
 }
 

@@ -83,13 +83,18 @@ class Console:
     def screen(self):
         return self.tmux("capture-pane", "-p", "-J", "-S", "-")
 
+    def wait_until(self, condition, what):
+        """Waits until `condition()` holds; fails with `what` and the screen
+        if it never does."""
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+        while not condition():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{what}\nscreen:\n{self.screen()}")
+            time.sleep(0.1)
+
     def wait_for(self, text):
         """Waits until the screen shows `text` (possibly wrapped)."""
-        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-        while flat(text) not in flat(self.screen()):
-            if time.monotonic() > deadline:
-                raise AssertionError(f"never shown: {text}\nscreen:\n{self.screen()}")
-            time.sleep(0.1)
+        self.wait_until(lambda: flat(text) in flat(self.screen()), f"never shown: {text}")
 
     def type(self, line, enters=1):
         """Types `line`, then Enter, `enters` times at once; Ctrl+Z in the
@@ -304,11 +309,9 @@ class GuidesDownloadLines(unittest.TestCase):
 
     def ended(self, console, shown):
         """Waits until cmd shows its prompt again behind `shown`."""
-        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-        while not re.search(re.escape(flat(shown)) + r".*>$", flat(console.screen())):
-            if time.monotonic() > deadline:
-                raise AssertionError(f"never ended: {shown}\nscreen:\n{console.screen()}")
-            time.sleep(0.1)
+        prompt_behind = re.escape(flat(shown)) + r".*>$"
+        console.wait_until(lambda: re.search(prompt_behind, flat(console.screen())),
+                           f"never ended: {shown}")
 
     def calls(self, console):
         """The arguments of each call of the stand-in, as it recorded them."""
@@ -365,9 +368,8 @@ class GuidesDownloadLines(unittest.TestCase):
         console.type("fetch.bat")
         self.answer_menu(console, self.TYPED)
         console.wait_for(shown("TEXT_DONE"))
-        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-        while len(self.calls(console)) < len(self.WRITTEN) and time.monotonic() < deadline:
-            time.sleep(0.1)
+        console.wait_until(lambda: len(self.calls(console)) >= len(self.WRITTEN),
+                           "curl.exe was not called for every URL")
         self.assertFalse(flat(console.screen()).endswith(">"), "pause keeps the window open")
         console.press("x")
         self.ended(console, shown("TEXT_DONE"))
