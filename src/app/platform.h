@@ -15,15 +15,12 @@
 // the run: the write fails instead, dropped on the screen and reported for
 // the list.
 //
-// Windows: both streams are switched to binary mode, so that the CR LF the
-// program writes reach the console as written, and a 0x1A from a pipe or a
-// file is read as the byte it is. A write whose reader has gone away fails
-// and is dropped. (The C runtime keeps the numbers of closed standard
-// streams for them, so the list file can't take their place.) A console
-// shows the program's texts, and delivers what is typed, in its code page:
-// for the run it is set to 932, the output code page where standard output
-// is a console, the input code page where standard input is one. Each is
-// noted before it is switched. Pipes and files are left as they are.
+// Windows: a console shows the program's texts, and delivers what is typed,
+// in its code page: for the run it is set to 932, the output code page where
+// standard output is a console, the input code page where standard input is
+// one. Each is noted before it is switched. Pipes and files are left as they
+// are. (The standard handles stay what they were at the start, even closed,
+// so the list file can't take their place.)
 void prepare_standard_streams();
 
 // Windows: puts the console's code pages back as they were found, once the
@@ -32,14 +29,21 @@ void prepare_standard_streams();
 // that could not be read is left alone. POSIX: nothing to put back.
 void restore_standard_streams();
 
-// Standard input as the program reads it. At a Windows console, Ctrl+Z then
-// Enter ends the input there, as Ctrl+D does at a POSIX terminal; from a file
-// or a pipe every byte is read as it is.
+// Standard input as the program reads it, with the system's own calls, so
+// that bytes arrive untouched and nothing the system does throws. An input
+// that can't be read (a folder, a handle that is closed or open for writing
+// only, an I/O error) ends as an input that has ended. POSIX: a read that is
+// interrupted is made again, and a descriptor left non-blocking is waited on.
+// Windows: at a console, Ctrl+Z then Enter ends the input there, as Ctrl+D
+// does at a POSIX terminal; from a file or a pipe every byte is read as it
+// is, 0x1A among them.
 std::streambuf* standard_input();
 
-// Standard output as the program writes it. A Windows console gets its text
-// in writes that end on whole characters; elsewhere the bytes go out as they
-// come.
+// Standard output as the program writes it, with the system's own calls: the
+// CR LF that the program writes arrive as written, and a write that fails is
+// dropped. POSIX: a write that is interrupted, or that finds a descriptor
+// left non-blocking full, goes on once it can, so no text is lost. A Windows
+// console gets its text in writes that end on whole characters.
 std::streambuf* standard_output();
 
 // At a console window that closes as soon as the program ends, the wait for

@@ -1,26 +1,99 @@
-// The platform on POSIX systems: standard streams that are always there, and
-// signals that never end a run; the console's streams are the standard ones.
+// The platform on POSIX systems: standard streams that are always there and
+// read and written with the system's own calls, and signals that never end a
+// run; the console's streams are the standard ones.
 #include "app/platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
-#include <iostream>
+
+#include "console/system_streams.h"
+
+namespace {
+
+// Neither a reader of the screen that goes away (`renban | head`) nor a file
+// size limit may end the run by a signal, losing the list: the write fails
+// instead, dropped on the screen and reported for the list. Where the signal
+// can't be ignored it is blocked, which keeps it from ever arriving.
+void never_ended_by(int signal_number) {
+    if (std::signal(signal_number, SIG_IGN) != SIG_ERR) {
+        return;
+    }
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, signal_number);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+}
+
+// A standard stream that whoever started the program left closed is opened
+// on the null device, which takes its number, the lowest free one: otherwise
+// the list file would take it, and text meant for the screen would land in
+// the list.
+void open_if_closed(int fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+        return;
+    }
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened != -1) {
+        close(opened);  // fd was open after all; the copy would only be left over
+    }
+}
+
+// After a call that was interrupted, or that found a descriptor left
+// non-blocking (by a program that crashed, say) not ready: true when the call
+// is to be made again, once the descriptor is ready for `events`.
+bool worth_another_try(int fd, short events) {
+    if (errno == EINTR) {
+        return true;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        return false;
+    }
+    pollfd waited{fd, events, 0};
+    while (poll(&waited, 1, -1) == -1) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;  // ready, or hung up or in error, which the next call tells
+}
+
+std::size_t read_standard_input(char* bytes, std::size_t room) {
+    for (;;) {
+        const ssize_t arrived = read(STDIN_FILENO, bytes, room);
+        if (arrived >= 0) {
+            return static_cast<std::size_t>(arrived);
+        }
+        if (!worth_another_try(STDIN_FILENO, POLLIN)) {
+            return 0;  // a folder, a descriptor open for writing only, an I/O error
+        }
+    }
+}
+
+bool write_standard_output(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(STDOUT_FILENO, bytes, size);
+        if (written > 0) {
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+        } else if (written == 0 || !worth_another_try(STDOUT_FILENO, POLLOUT)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 void prepare_standard_streams() {
-    // A screen whose reader has gone away (`renban | head`) fails the write,
-    // which is dropped, and a file size limit fails the write of the list,
-    // which is reported: neither ends the run by a signal, losing the list.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    never_ended_by(SIGPIPE);
+    never_ended_by(SIGXFSZ);
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            // A new descriptor takes the lowest free number, which is fd.
-            open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        }
+        open_if_closed(fd);
     }
 }
 
@@ -31,9 +104,11 @@ key_wait key_wait_at_closing_window() {
 }
 
 std::streambuf* standard_input() {
-    return std::cin.rdbuf();
+    static system_input input(read_standard_input);
+    return &input;
 }
 
 std::streambuf* standard_output() {
-    return std::cout.rdbuf();
+    static system_output output(write_standard_output);
+    return &output;
 }

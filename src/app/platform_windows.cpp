@@ -1,16 +1,13 @@
-// The platform on Windows: binary standard streams, the console's code pages
-// for the run, whole characters and Ctrl+Z at the console, and the wait for a
-// key in a console window of the program's own.
+// The platform on Windows: standard streams read and written with ReadFile
+// and WriteFile, the console's code pages for the run, whole characters and
+// Ctrl+Z at the console, and the wait for a key in a console window of the
+// program's own.
 #include "app/platform.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
-#include <cstdio>
-#include <iostream>
-
 #include "console/stream_adapters.h"
+#include "console/system_streams.h"
 
 namespace {
 
@@ -73,24 +70,43 @@ void use_code_page_932(UINT(WINAPI* get)(), BOOL(WINAPI* set)(UINT), UINT& befor
     }
 }
 
-// Writes straight to the handle, one WriteFile for each piece it is given.
-class handle_out : public std::streambuf {
-public:
-    explicit handle_out(HANDLE handle) : handle_(handle) {}
+// Reads what the console or the pipe or file behind standard input gives.
+// ReadFile fails on a handle that is closed or broken, and on a pipe whose
+// writer has gone: each is the end of the input.
+std::size_t read_standard_input(char* bytes, std::size_t room) {
+    DWORD arrived = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), bytes, static_cast<DWORD>(room), &arrived,
+                  nullptr)) {
+        return 0;
+    }
+    return arrived;
+}
 
+bool write_standard_output(const char* bytes, std::size_t size) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    while (size > 0) {
+        DWORD written = 0;
+        if (!WriteFile(output, bytes, static_cast<DWORD>(size), &written, nullptr) ||
+            written == 0) {
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Hands each piece it is given to the console in a write of its own, as
+// whole_characters_out cuts them.
+class piece_by_piece : public std::streambuf {
 protected:
     std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-        DWORD written = 0;
-        return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) ? written
-                                                                                       : 0;
+        return write_standard_output(bytes, static_cast<std::size_t>(count)) ? count : 0;
     }
     int_type overflow(int_type byte) override {
         const char b = traits_type::to_char_type(byte);
         return xsputn(&b, 1) == 1 ? traits_type::not_eof(byte) : traits_type::eof();
     }
-
-private:
-    HANDLE handle_;
 };
 
 // Keys that only change what another key means, or how the keyboard types:
@@ -138,8 +154,6 @@ void wait_for_key_press() {
 }  // namespace
 
 void prepare_standard_streams() {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
     const bool console_output = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
     const bool console_input = is_console(GetStdHandle(STD_INPUT_HANDLE));
     if (!console_output && !console_input) {
@@ -169,19 +183,20 @@ key_wait key_wait_at_closing_window() {
 }
 
 std::streambuf* standard_input() {
+    static system_input input(read_standard_input);
     if (!is_console(GetStdHandle(STD_INPUT_HANDLE))) {
-        return std::cin.rdbuf();  // a file or a pipe, the null device among them
+        return &input;  // a file or a pipe, the null device among them
     }
-    static ctrl_z_ends_input console_input(std::cin.rdbuf());
+    static ctrl_z_ends_input console_input(&input);
     return &console_input;
 }
 
 std::streambuf* standard_output() {
-    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!is_console(handle)) {
-        return std::cout.rdbuf();
+    if (!is_console(GetStdHandle(STD_OUTPUT_HANDLE))) {
+        static system_output output(write_standard_output);
+        return &output;
     }
-    static handle_out console(handle);
+    static piece_by_piece console;
     static whole_characters_out console_output(&console);
     return &console_output;
 }

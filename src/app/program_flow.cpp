@@ -1,7 +1,6 @@
 #include "app/program_flow.h"
 
 #include <cstdint>
-#include <iostream>
 #include <new>
 #include <optional>
 
@@ -79,9 +78,6 @@ int run_program() {
     // console left as it was found, rather than aborting. This is the one
     // place that catches; the program itself throws nothing.
     try {
-        // The console is read and written through the streams' own buffers,
-        // which pass bytes through untouched.
-        std::ios::sync_with_stdio(false);
         console con{standard_input(), standard_output(), key_wait_at_closing_window()};
         run_program(con);
     } catch (const std::bad_alloc&) {

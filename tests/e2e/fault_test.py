@@ -173,6 +173,21 @@ def hostile_answer_cases():
     ]
 
 
+def standard_input_from(path, flags):
+    """Standard input opened on `path` with `flags`, in place of the pipe."""
+    def preexec():
+        os.dup2(os.open(path, flags), 0)
+    return preexec
+
+
+def left_nonblocking():
+    """Standard input and output left non-blocking, as a program that crashed
+    may leave them: a read with nothing there yet, and a write to a full
+    pipe, fail at once (EAGAIN) rather than wait."""
+    os.set_blocking(0, False)
+    os.set_blocking(1, False)
+
+
 def limit_file_size(limit):
     """Files the program writes can't grow beyond `limit` bytes, as after
     `ulimit -f`. SIGXFSZ is left at its default, as shells leave it, which
@@ -224,7 +239,21 @@ def system_fault_cases():
         Case("the screen's reader goes away", b"", texts(*MENU), url_list(lines),
              typed_later=typed(1, answers), reader_leaves_after=texts(*MENU)),
     ]
+    # Standard input that can't be read ends the run as the end of input
+    # does: quietly, with no list.
+    for what, path, flags in [("a folder", ".", os.O_RDONLY),
+                              ("open for writing only", os.devnull, os.O_WRONLY)]:
+        cases.append(Case(f"standard input is {what}", b"", texts(*MENU), None,
+                          preexec=standard_input_from(path, flags)))
     if not renban_run.is_windows_build(PROGRAM):
+        # The answers arrive only after the program has found no input
+        # there, and the URLs shown fill the pipe of the screen many times.
+        big = b"a" * ANSWER_LIMIT
+        cases.append(Case("standard input and output left non-blocking", b"1\n",
+                          asked(1) + confirmation(big + b"1.jpg", big + b"2.jpg")
+                          + text("TEXT_DONE"), url_list([big + b"1.jpg", big + b"2.jpg"]),
+                          typed_later=b"\n".join([big, b"1", b"2", b"jpg", b"1"]) + b"\n",
+                          preexec=left_nonblocking))
         # A file size limit stops the list inside its second block, in the
         # middle of a line: the lines before it stay, the cut one goes.
         limit = 300007

@@ -1,7 +1,7 @@
 """One whole run of each format under valgrind's memcheck: no memory error,
-and nothing left allocated at exit but what the suppressions name.
+and nothing left allocated at exit.
 
-Usage: memcheck_test.py PATH_TO_VALGRIND PATH_TO_RENBAN SUPPRESSIONS
+Usage: memcheck_test.py PATH_TO_VALGRIND PATH_TO_RENBAN
 """
 import os
 import sys
@@ -44,9 +44,8 @@ class Memcheck(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    valgrind, program, suppressions = (os.path.abspath(a) for a in sys.argv[1:4])
-    del sys.argv[1:4]
+    valgrind, program = (os.path.abspath(a) for a in sys.argv[1:3])
+    del sys.argv[1:3]
     COMMAND = [valgrind, "-q", f"--error-exitcode={FOUND_STATUS}", "--leak-check=full",
-               "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
-               f"--suppressions={suppressions}", program]
+               "--show-leak-kinds=all", "--errors-for-leak-kinds=all", program]
     unittest.main(verbosity=2)

@@ -24,11 +24,15 @@ PROMPT_LIMIT_SECONDS = 20
 
 
 class Terminal:
-    def __init__(self, folder):
+    def __init__(self, folder, nonblocking=False):
         self.master, slave = pty.openpty()
         # Raw: the screen gets the program's bytes unchanged, and typed bytes
         # reach the program without being echoed or turned into others.
         tty.setraw(slave)
+        if nonblocking:
+            # As a program that crashed may leave a terminal: a read with
+            # nothing typed yet fails at once (EAGAIN) rather than waiting.
+            os.set_blocking(slave, False)
         self.process = subprocess.Popen(PROGRAM, stdin=slave, stdout=slave, cwd=folder)
         os.close(slave)
         self.screen = b""
@@ -62,10 +66,10 @@ class Terminal:
 
 
 class TypingAtThePrompts(unittest.TestCase):
-    def run_dialogue(self, steps, closing):
+    def run_dialogue(self, steps, closing, nonblocking=False):
         """`steps` pairs what the screen shows next with the answer typed then."""
         with tempfile.TemporaryDirectory(prefix="renban-tty-") as folder:
-            terminal = Terminal(folder)
+            terminal = Terminal(folder, nonblocking)
             try:
                 shown = b""
                 for expected, answer in steps:
@@ -87,8 +91,11 @@ class TypingAtThePrompts(unittest.TestCase):
         steps = [(texts(*MENU), b"3")]
         steps += [(text(prompt), answer) for prompt, answer in zip(prompts, answers)]
         steps.append((confirmation(b"v01_11p.jpg", b"v03_13p.jpg"), b"1"))
-        listed = self.run_dialogue(steps, text("TEXT_DONE"))
-        self.assertEqual(listed, url_list([b"v01_11p.jpg", b"v02_12p.jpg", b"v03_13p.jpg"]))
+        for nonblocking in (False, True):
+            with self.subTest("a terminal left non-blocking" if nonblocking else "a terminal"):
+                listed = self.run_dialogue(steps, text("TEXT_DONE"), nonblocking)
+                self.assertEqual(listed, url_list([b"v01_11p.jpg", b"v02_12p.jpg",
+                                                   b"v03_13p.jpg"]))
 
     def test_empty_lines_are_skipped_without_asking_again(self):
         steps = [(texts(*MENU), b"1"), (text("ASK_PART"), b""), (b"", b"  "), (b"", b"img 001"),
