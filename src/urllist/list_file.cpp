@@ -17,7 +17,12 @@ constexpr std::string_view LINE_END = "\r\n";
 void cut_to_whole_lines(const list_file& file, std::string_view attempted) {
     std::FILE* const stream = file.stream.get();
     const std::optional<std::uintmax_t> length = file_length(stream);
-    if (!length || *length <= file.whole_lines) {
+    if (!length) {
+        // How much arrived is unknown: back to the last line known whole.
+        cut_file(stream, file.whole_lines);
+        return;
+    }
+    if (*length <= file.whole_lines) {
         return;  // not a plain file (a device), or nothing to cut
     }
     const std::uintmax_t arrived =
