@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> all_words(std::string_view typed) {
     memory_console console(typed);
     std::vector<std::string> words;
-    for (word_answer answer = read_word(console.con); answer.status == word_status::taken;
+    for (word_answer answer = read_word(console.con); answer.status == answer_status::taken;
          answer = read_word(console.con)) {
         words.push_back(answer.word);
     }
@@ -66,7 +66,7 @@ TEST(ReadWord, RefusesAnAnswerLongerThanTheLimit) {
 
     memory_console console(" " + at_limit + "xy z");
     const word_answer answer = read_word(console.con);
-    EXPECT_EQ(answer.status, word_status::too_long);
+    EXPECT_EQ(answer.status, answer_status::too_long);
     EXPECT_TRUE(answer.word.empty());
     EXPECT_EQ(console.input.sgetc(), 'x');
 }
@@ -98,7 +98,33 @@ TEST(ReadNumber, ReadsASignedDecimalInt32) {
     };
     for (const auto& c : cases) {
         memory_console console(c.typed);
-        EXPECT_EQ(read_number(console.con), c.value) << c.typed;
+        EXPECT_EQ(read_number(console.con).value, c.value) << c.typed;
+    }
+}
+
+// A number's sign and digits count against the limit as a word's bytes do:
+// up to it the number is read whole, past it reading stops.
+TEST(ReadNumber, RefusesANumberLongerThanTheLimit) {
+    const struct {
+        std::string typed;
+        answer_status status;
+        std::optional<std::int32_t> value;
+        int left;  // the byte that stays unread
+    } cases[] = {
+        {std::string(ANSWER_LIMIT - 1, '0') + "1 x", answer_status::taken, 1, ' '},
+        {"-" + std::string(ANSWER_LIMIT - 2, '0') + "3", answer_status::taken, -3, END_OF_INPUT},
+        {"\n\n " + std::string(ANSWER_LIMIT, '0') + "1", answer_status::too_long, std::nullopt,
+         '1'},
+        {"+" + std::string(ANSWER_LIMIT, '7'), answer_status::too_long, std::nullopt, '7'},
+        {"", answer_status::input_ended, std::nullopt, END_OF_INPUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.size());
+        memory_console console(c.typed);
+        const number_answer answer = read_number(console.con);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.value, c.value);
+        EXPECT_EQ(console.input.sgetc(), c.left);
     }
 }
 

@@ -11,13 +11,17 @@
 
 namespace {
 
+using namespace std::string_view_literals;
 using ProgramFlow = in_fresh_folder;
 
 TEST_F(ProgramFlow, AnyOtherChoiceEndsSilentlyAndLeavesTheListAlone) {
     std::ofstream("uho.txt", std::ios::binary) << "old\r\n";
+    // A 1 past a limit's worth of zeros is never read: no choice of format 1.
+    const std::string too_long = std::string(ANSWER_LIMIT, '0') + "1 img 001 002 jpg 1\n";
     for (const std::string_view typed :
-         {"4\n", "0\n", "-1\n", "x\n", "4294967297\n", "4294967298\n", "", "\n\n", "+\n"}) {
-        SCOPED_TRACE(typed);
+         {"4\n"sv, "0\n"sv, "-1\n"sv, "x\n"sv, "4294967297\n"sv, "4294967298\n"sv, ""sv, "\n\n"sv,
+          "+\n"sv, std::string_view(too_long)}) {
+        SCOPED_TRACE(typed.substr(0, 20));
         memory_console console(typed);
         EXPECT_EQ(run_program(console.con), 1);
         EXPECT_EQ(console.shown(), MENU);
@@ -94,6 +98,9 @@ TEST_F(ProgramFlow, WaitsForAKeyWhereTheWindowClosesUnlessTheUserLeft) {
          MENU + FORMAT_3_QUESTIONS + confirmation("a1b3c.d", "a2b4c.d") + press_key},
         {"an answer too long", "2 " + std::string(ANSWER_LIMIT + 1, 'a'),
          MENU + texts({{ASK_PART_1}, {ERR_TOO_LONG}}) + press_key},
+        {"a confirmation too long", "1 a 1 2 j " + std::string(ANSWER_LIMIT + 1, '1'),
+         MENU + FORMAT_1_QUESTIONS + confirmation("a1.j", "a2.j") + texts({{ERR_TOO_LONG}}) +
+             press_key},
         {"a choice outside the menu", "4\n", MENU},
         {"the input ended at a question", "1 img\n", MENU + texts({{ASK_PART}, {ASK_START}})},
         {"the input ended at the menu", "", MENU},

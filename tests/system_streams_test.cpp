@@ -39,9 +39,9 @@ TEST(SystemInput, TakesAnswersAcrossReadsUntilOneGivesNothing) {
     std::stringbuf output;
     console con{&input, &output};
 
-    EXPECT_EQ(read_number(con), 1);
+    EXPECT_EQ(read_number(con).value, 1);
     std::vector<std::string> words;
-    for (word_answer answer = read_word(con); answer.status == word_status::taken;
+    for (word_answer answer = read_word(con); answer.status == answer_status::taken;
          answer = read_word(con)) {
         words.push_back(answer.word);
     }

@@ -33,7 +33,8 @@ void run_dialogue(console& con, list_file& file, std::int32_t choice) {
 // can't be opened, was shown.
 bool run_menu_and_dialogue(console& con) {
     show_menu(con);
-    const std::optional<std::int32_t> choice = read_number(con);
+    // An answer too long to be taken is no choice either.
+    const std::optional<std::int32_t> choice = read_number(con).value;
     // Any other answer ends the run silently, before the list file is touched.
     if (choice && 1 <= *choice && *choice <= 3) {
         // Opened before the first question, so that a list left by an earlier

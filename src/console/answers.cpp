@@ -43,7 +43,7 @@ word_answer read_word(console& con) {
     for (int byte = peek_byte(con); byte != END_OF_INPUT && !is_whitespace(byte);
          byte = peek_byte(con)) {
         if (word.size() == ANSWER_LIMIT) {
-            return {word_status::too_long, {}};
+            return {answer_status::too_long, {}};
         }
         if (word.size() == word.capacity()) {
             word.reserve(std::min(2 * word.capacity(), ANSWER_LIMIT));
@@ -52,23 +52,32 @@ word_answer read_word(console& con) {
         take_byte(con);
     }
     if (word.empty()) {
-        return {word_status::input_ended, {}};
+        return {answer_status::input_ended, {}};
     }
-    return {word_status::taken, std::move(word)};
+    return {answer_status::taken, std::move(word)};
 }
 
-std::optional<std::int32_t> read_number(console& con) {
+number_answer read_number(console& con) {
     skip_whitespace(con);
+    if (peek_byte(con) == END_OF_INPUT) {
+        return {answer_status::input_ended, std::nullopt};
+    }
     decimal_number number;
+    std::size_t taken = 0;
     if (take_sign(number, peek_byte(con))) {
         take_byte(con);
+        ++taken;
     }
-    while (is_digit(peek_byte(con))) {
-        add_digit(number, peek_byte(con));
+    for (int byte = peek_byte(con); is_digit(byte); byte = peek_byte(con)) {
+        if (taken == ANSWER_LIMIT) {
+            return {answer_status::too_long, std::nullopt};
+        }
+        add_digit(number, byte);
         take_byte(con);
+        ++taken;
     }
     if (!number.has_digits) {
-        return std::nullopt;
+        return {answer_status::taken, std::nullopt};
     }
-    return int32_value(number);
+    return {answer_status::taken, int32_value(number)};
 }

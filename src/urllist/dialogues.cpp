@@ -25,10 +25,10 @@ bool ask_all(console& con, std::initializer_list<question> questions) {
     for (const question& q : questions) {
         show_text(con, q.prompt);
         word_answer answer = read_word(con);
-        if (answer.status == word_status::too_long) {
+        if (answer.status == answer_status::too_long) {
             show_text(con, ERR_TOO_LONG);
         }
-        if (answer.status != word_status::taken) {
+        if (answer.status != answer_status::taken) {
             return false;
         }
         *q.answer = std::move(answer.word);
@@ -80,12 +80,17 @@ std::optional<text_id> first_two_counter_fault(const url_pattern& pattern) {
 }
 
 // Only a plain 1 confirms: 0, any other number, no number at all or the end
-// of input leave the list unwritten.
+// of input leave the list unwritten, and so does an answer too long to be
+// read, which is refused.
 bool confirmed(console& con, const url_pattern& pattern) {
     show_text(con, TEXT_FIRST_URL, compose_shown_url(pattern, shown_url::first));
     show_text(con, TEXT_LAST_URL, compose_shown_url(pattern, shown_url::last));
     show_text(con, ASK_CONFIRM);
-    return read_number(con) == 1;
+    const number_answer answer = read_number(con);
+    if (answer.status == answer_status::too_long) {
+        show_text(con, ERR_TOO_LONG);
+    }
+    return answer.value == 1;
 }
 
 // Each line is made from the one before, in one place, where the compiler

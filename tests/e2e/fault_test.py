@@ -116,18 +116,21 @@ def number_answer_cases():
 
 
 def endless(head, byte, size=1 << 30):
-    """`head`, then `size` bytes of `byte` (1 GB unless told), in chunks."""
+    """`head`, then `size` bytes of `byte` (1 GB unless told; with None,
+    for as long as the program reads), in chunks."""
     yield head
     chunk = byte * MIB
-    for _ in range(size // MIB):
+    while size is None or size >= MIB:
         yield chunk
+        size = size and size - MIB
 
 
 def too_long_cases():
     """An answer one byte longer than the limit at each question of each
-    format is refused there; nothing more is read and nothing written. Up to
-    the limit it is taken whole; and an answer that never ends is refused
-    as soon as it passes the limit."""
+    format, the menu and the confirmation among them, is refused there;
+    nothing more is read and nothing written. Up to the limit it is taken
+    whole; and an answer that never ends is refused as soon as it passes the
+    limit."""
     too_long = b"7" * (ANSWER_LIMIT + 1)
     cases = []
     for format_number, (answers, _, _, _) in RUNS.items():
@@ -136,6 +139,25 @@ def too_long_cases():
                               typed(format_number, [*answers[:at], too_long, *answers[at + 1:]]),
                               texts(*MENU, *QUESTIONS[format_number][:at + 1], "ERR_TOO_LONG"),
                               b""))
+    answers, first, last, lines = RUNS[1]
+    zeros_then_1 = b"0" * (ANSWER_LIMIT - 1) + b"1"
+    cases += [
+        # The menu's choice and the confirmation are bounded as well: at the
+        # menu, an answer past the limit is no choice; at the confirmation it
+        # is refused.
+        Case("1 MiB + 1 at the menu", b"0" + zeros_then_1 + b" " + typed(1, answers),
+             texts(*MENU), None),
+        Case("1 MiB + 1 at the confirmation", typed(1, answers, b"0" + zeros_then_1),
+             asked(1) + confirmation(first, last) + text("ERR_TOO_LONG"), b""),
+        confirmed_run("a choice of exactly 1 MiB", 1, answers, first, last, lines,
+                      menu=zeros_then_1),
+        confirmed_run("a confirmation of exactly 1 MiB", 1, answers, first, last, lines,
+                      confirm=zeros_then_1),
+        Case("digits that never end at the menu", endless(b"", b"1", None), texts(*MENU), None),
+        Case("digits that never end at the confirmation",
+             endless(b"\n".join([b"1", *answers]) + b"\n", b"1", None),
+             asked(1) + confirmation(first, last) + text("ERR_TOO_LONG"), b""),
+    ]
     at_limit = b"a" * ANSWER_LIMIT
     return cases + [
         confirmed_run("an answer of exactly 1 MiB", 1, [at_limit, b"1", b"2", b"jpg"],

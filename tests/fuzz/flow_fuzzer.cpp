@@ -34,7 +34,8 @@ namespace {
 // long ones, and long ones slow it down.
 constexpr std::int64_t LIST_BYTES_LIMIT = 1 << 20;
 
-// The longest answer the program takes; a longer one ends the dialogue.
+// The longest answer the program takes; a longer one ends the dialogue, or at
+// the menu chooses nothing.
 constexpr std::size_t ANSWER_LIMIT = 1 << 20;
 
 // ---- The model ----------------------------------------------------------
@@ -91,9 +92,15 @@ std::optional<std::int64_t> leading_number(std::string_view text, std::size_t& a
     return negative ? -magnitude : magnitude;
 }
 
+// A number answer longer than the limit, sign and digits, is no number.
 std::optional<std::int64_t> next_number(typed_input& in) {
     in.skip_blanks();
-    return leading_number(in.bytes, in.at);
+    const std::size_t start = in.at;
+    const std::optional<std::int64_t> number = leading_number(in.bytes, in.at);
+    if (in.at - start > ANSWER_LIMIT) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 bool fits_int32(std::int64_t value) {
