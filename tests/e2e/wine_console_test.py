@@ -11,7 +11,8 @@ is typed there must reach the program in code page 932.
 The guides' line that hands the list to curl.exe is typed at wine's cmd
 too.
 
-Usage: wine_console_test.py CONSOLE_PARENT_EXE CURL_STAND_IN_EXE EMULATOR... RENBAN_EXE
+Usage: wine_console_test.py CONSOLE_PARENT_EXE CONSOLE_KEYS_EXE CURL_STAND_IN_EXE EMULATOR...
+                            RENBAN_EXE
 """
 import os
 import re
@@ -24,11 +25,12 @@ import time
 import unittest
 
 import renban_run
-from renban_texts import MENU, QUESTIONS, TEXTS, url_list
+from renban_texts import MENU, QUESTIONS, TEXTS, text, texts, url_list
 
 EMULATOR = None
 RENBAN = None
 CONSOLE_PARENT = None
+CONSOLE_KEYS = None
 CURL_STAND_IN = None
 SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -60,14 +62,14 @@ class Console:
     fresh folder that holds a copy of renban.exe, as a download would, and
     `files`: names and their bytes."""
 
-    def __init__(self, *command, files=None):
+    def __init__(self, *command, files=None, redirections=""):
         self.folder = tempfile.mkdtemp(prefix="renban-console-")
         shutil.copy(RENBAN, self.folder)
         for name, content in (files or {}).items():
             with open(os.path.join(self.folder, name), "wb") as file:
                 file.write(content)
         self.socket = f"renban-test-{os.getpid()}-{time.monotonic_ns()}"
-        line = " ".join(shlex.quote(word) for word in [*EMULATOR, *command])
+        line = " ".join(shlex.quote(word) for word in [*EMULATOR, *command]) + redirections
         # wine leaves the terminal's signal keys on: Ctrl+C reaches the
         # program as the console's Ctrl+C, but Ctrl+Z would stop wine, where
         # a Windows console passes it on as a key. The terminal is told to do
@@ -132,8 +134,8 @@ def code_pages(screen):
 
 
 class AtWineConsole(unittest.TestCase):
-    def console(self, *command):
-        console = Console(*command)
+    def console(self, *command, redirections=""):
+        console = Console(*command, redirections=redirections)
         self.addCleanup(console.close)
         return console
 
@@ -183,10 +185,11 @@ class AtWineConsole(unittest.TestCase):
         # than any buffer, and every double-byte character at an odd offset.
         self.confirmed_dialogue(self.cmd(), "abc" + "画像" * 200)
 
-    def parent(self):
+    def parent(self, redirections=""):
         """renban.exe started from the test's own parent, which shows both
         code pages before and after (wine's `chcp` shows only the input's)."""
-        return self.console(windows_path(CONSOLE_PARENT), "renban.exe")
+        return self.console(windows_path(CONSOLE_PARENT), "renban.exe",
+                            redirections=redirections)
 
     def code_pages_before(self, console):
         """What the parent showed before renban started. The console draws in
@@ -211,6 +214,16 @@ class AtWineConsole(unittest.TestCase):
         console.wait_for("exit status")
         self.assertIn(after, console.screen())
         self.assertEqual(console.list_file(), b"", "nothing written")
+
+    def test_standard_input_closed_ends_quietly(self):
+        """Standard input that can't be read ends the run as the end of
+        input does: no further text, and the code pages as they were."""
+        console = self.parent(redirections=" <&-")
+        after = self.code_pages_before(console)
+        console.wait_for("[exit")
+        behind_menu = flat(console.screen().split(shown("TEXT_MENU_PROMPT"), 1)[1])
+        self.assertTrue(behind_menu.startswith(flat(after + "exit status 1")),
+                        f"shown behind the menu: {behind_menu}")
 
     def typed_ahead(self, console, line, *texts):
         """Types every answer on one line once the menu shows, and Enter
@@ -246,6 +259,42 @@ class AtWineConsole(unittest.TestCase):
             console.type("4")
             console.wait_for("[exit 1]")
             self.assertNotIn(shown("TEXT_PRESS_KEY"), console.screen())
+
+    def test_the_wait_ends_only_at_a_key_pressed(self):
+        """Keys let go, and keys that only change what another key means,
+        are no key pressed: the release of the Enter that answered the last
+        question must not close the window at once. The test's own presser
+        of keys writes them into renban's console."""
+        console = self.console("renban.exe")
+        self.typed_ahead(console, "1 img 5 12 jpg", ("ERR_DIGITS",), ("TEXT_PRESS_KEY",))
+        self.press_at_console("release", "modifiers")
+        time.sleep(2)
+        self.assertNotIn("[exit", console.screen(), "a key let go or a modifier ended the wait")
+        self.press_at_console("key")
+        console.wait_for("[exit 1]")
+
+    def press_at_console(self, *events):
+        subprocess.run([*EMULATOR, windows_path(CONSOLE_KEYS), *events], check=True,
+                       stdin=subprocess.DEVNULL, capture_output=True)
+
+    def test_output_to_a_file_ends_without_a_wait(self):
+        """Started from the terminal with its output in a file, renban still
+        has the console to itself; but its texts are not on the screen, so
+        there is nothing to keep readable: no wait, and no wait text in the
+        file."""
+        console = self.console("renban.exe", redirections=" > out.txt")
+        output = os.path.join(console.folder, "out.txt")
+
+        def written():
+            with open(output, "rb") as file:
+                return file.read()
+        console.wait_until(lambda: os.path.exists(output) and written() == texts(*MENU),
+                           "the menu never reached the file")
+        console.type("1 img 001 003 jpg 1")
+        console.wait_for("[exit 1]")
+        self.assertTrue(written().endswith(text("TEXT_DONE")), written()[-100:])
+        self.assertEqual(console.list_file(), listed(["img001.jpg", "img002.jpg",
+                                                      "img003.jpg"]))
 
     def test_a_shared_console_ends_without_a_key(self):
         console = self.console("cmd", "/c", "renban.exe")
@@ -377,7 +426,6 @@ class GuidesDownloadLines(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CONSOLE_PARENT = os.path.abspath(sys.argv[1])
-    CURL_STAND_IN = os.path.abspath(sys.argv[2])
-    *EMULATOR, RENBAN = renban_run.command(sys.argv[3:])
+    CONSOLE_PARENT, CONSOLE_KEYS, CURL_STAND_IN = (os.path.abspath(a) for a in sys.argv[1:4])
+    *EMULATOR, RENBAN = renban_run.command(sys.argv[4:])
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,384 @@
+"""Every call may fail: each system call that a run makes, kind by kind, and
+each memory allocation, is made to fail in turn, and the run must still end
+as the user's own runs end.
+
+The system calls fail under strace's fault injection
+(`-e inject=CALL:error=ERRNO:when=N`), with an error that the call really
+returns, from the first call of each kind to one past the last. The
+allocations fail through a library loaded into the program
+(tests/allocation_fails.cpp). Both count from the program's first own act,
+which is to ignore SIGPIPE: what the dynamic loader and the C++ runtime do
+before it is not the program's, and a run that fails there never starts.
+`brk` is left out: the kernel never fails it with an error, it hands back
+the old break, and the C library's allocator crashes on the -1 that an
+injection would hand it instead.
+
+Each run must end by itself with status 1 and nothing on standard error;
+uho.txt holds whole lines that begin the run's list, or is absent, or is
+left untouched where the run doesn't choose a format; the done text never
+shows over an incomplete list; a failed write or close of the list shows
+the write-failure text; a read that fails ends the run quietly, the screen
+as far as it got. A run whose failure never strikes (one past the last
+call) is the run without a failure, byte for byte; and so is a run whose
+read or write of the screen is interrupted (EINTR) or finds its descriptor
+not ready (EAGAIN) once: the call is made again.
+
+Usage: failure_sweep_test.py [--allocation-fails LIBRARY] STRACE [EMULATOR] PATH_TO_RENBAN
+"""
+import collections
+import os
+import re
+import resource
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+import renban_run
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
+
+STRACE = None
+PROGRAM = None
+ALLOCATION_FAILS = None
+
+# The error each kind of call fails with: one that it really returns.
+ERRORS = {
+    "read": "EIO",
+    "write": "EIO",
+    "openat": "EACCES",
+    "close": "EIO",
+    "fcntl": "EBADF",
+    "ioctl": "ENOTTY",
+    "fstat": "EIO",
+    "newfstatat": "EIO",
+    "ftruncate": "EIO",
+    "lseek": "ESPIPE",
+    "poll": "ENOMEM",
+    "rt_sigaction": "EINVAL",
+    "rt_sigprocmask": "EINVAL",
+    "mmap": "ENOMEM",
+    "munmap": "ENOMEM",
+    "mprotect": "ENOMEM",
+    "exit_group": "EINVAL",
+    "futex": "EINVAL",
+}
+# Kinds that the sweep always tries, even where a scenario's run makes none
+# of them: a run that starts making one must not go untried.
+ALWAYS_TRIED = ["read", "write", "openat", "close", "fcntl", "ioctl", "fstat", "newfstatat",
+                "ftruncate", "lseek", "rt_sigaction", "mmap"]
+LEFT_OUT = {"brk"}
+# The program's first own act, as strace shows it.
+FIRST_ACT = re.compile(r"^rt_sigaction\(SIGPIPE, ")
+CALL = re.compile(r"^(?:\d+ +)?([a-z_0-9]+)\(")
+
+# `listed` is what the run leaves in uho.txt when nothing fails (None where it
+# leaves the file alone), `whole_list` the list its answers ask for, which
+# every list it leaves must begin.
+Scenario = collections.namedtuple("Scenario", "name answers one_by_one earlier_list limit "
+                                  "screen listed whole_list", defaults=(None,))
+
+
+EARLIER_LIST = b"http://example.com/old.jpg\r\n"
+
+
+def typed(*answers):
+    return [answer + b"\n" for answer in answers]
+
+
+def lines_within(lines, limit):
+    """The whole lines of the list of `lines` that fit in `limit` bytes."""
+    kept = url_list(lines)[:limit]
+    return kept[:kept.rfind(b"\n") + 1]
+
+
+def scenarios():
+    """The runs that the sweep fails, with the screen and list of each when
+    nothing fails."""
+    long_list = [b"img%06d.jpg" % n for n in range(1, 400001)]
+    cut_list = [b"img%06d.jpg" % n for n in range(1, 1000000)]
+    format3 = [b"v", b"01", b"03", b"_", b"11", b"13", b"p", b"jpg"]
+    format3_lines = [b"v01_11p.jpg", b"v02_12p.jpg", b"v03_13p.jpg"]
+    return [
+        Scenario("every answer at once", [b" ".join([b"3", *format3, b"1"]) + b"\n"], False,
+                 False, None,
+                 texts(*MENU, *QUESTIONS[3]) + confirmation(b"v01_11p.jpg", b"v03_13p.jpg")
+                 + text("TEXT_DONE"), url_list(format3_lines)),
+        Scenario("answers fed one by one", typed(b"1", b"img", b"001", b"003", b"jpg", b"1"),
+                 True, False, None,
+                 texts(*MENU, *QUESTIONS[1]) + confirmation(b"img001.jpg", b"img003.jpg")
+                 + text("TEXT_DONE"), url_list([b"img001.jpg", b"img002.jpg", b"img003.jpg"])),
+        Scenario("a list of many blocks", typed(b"1 img 000001 400000 jpg 1"), False, False, None,
+                 texts(*MENU, *QUESTIONS[1]) + confirmation(b"img000001.jpg", b"img400000.jpg")
+                 + text("TEXT_DONE"), url_list(long_list)),
+        Scenario("a refusal", typed(b"2 a 1 3 _b png 0"), False, False, None,
+                 texts(*MENU, *QUESTIONS[2]) + confirmation(b"a1_b.png", b"a3_b.png"), b""),
+        Scenario("a choice outside 1 to 3 over an earlier list", typed(b"4"), False, True, None,
+                 texts(*MENU), EARLIER_LIST),
+        # A file size limit stops the list inside a line, so that the cut
+        # back to whole lines (fstat, ftruncate) is made and can fail too.
+        Scenario("a list cut short by a file size limit", typed(b"1 img 000001 999999 jpg 1"),
+                 False, False, 300007,
+                 texts(*MENU, *QUESTIONS[1]) + confirmation(b"img000001.jpg", b"img999999.jpg")
+                 + text("TEXT_WRITE_FAILED"), lines_within(cut_list, 300007), url_list(cut_list)),
+    ]
+
+
+class Run:
+    """One run of a scenario in a fresh folder: the screen, the list (None
+    when there is no uho.txt), the status and standard error."""
+
+    def __init__(self, scenario, command, env=None, under_strace=False):
+        self.under_strace = under_strace
+        with tempfile.TemporaryDirectory(prefix="renban-sweep-") as folder:
+            self.folder = folder
+            if scenario.earlier_list:
+                with open(os.path.join(folder, "uho.txt"), "wb") as file:
+                    file.write(EARLIER_LIST)
+            self.run(scenario, command, env)
+            path = os.path.join(folder, "uho.txt")
+            self.listed = None
+            if os.path.isfile(path):
+                with open(path, "rb") as file:
+                    self.listed = file.read()
+
+    def run(self, scenario, command, env):
+        def limits():
+            if scenario.limit:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (scenario.limit, scenario.limit))
+        child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, cwd=self.folder, preexec_fn=limits,
+                                 env=dict(os.environ, **env) if env else None)
+        out = {}
+        readers = [threading.Thread(target=lambda name, stream: out.update({name: stream.read()}),
+                                    args=(name, stream))
+                   for name, stream in (("screen", child.stdout), ("errors", child.stderr))]
+        for reader in readers:
+            reader.start()
+        try:
+            for answer in scenario.answers:
+                if scenario.one_by_one and not waits_for_input(child, self.under_strace):
+                    break
+                child.stdin.write(answer)
+                child.stdin.flush()
+            child.stdin.close()
+        except BrokenPipeError:
+            pass  # the run ended before the rest was typed
+        try:
+            self.status = child.wait(timeout=renban_run.HANG_LIMIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.wait()
+            raise AssertionError("still running: " + " ".join(command)) from None
+        for reader in readers:
+            reader.join()
+        self.screen = out["screen"]
+        self.errors = out["errors"].decode(errors="replace")
+
+
+def program_process(child, under_strace):
+    """The process of the program: the child itself, or the child's own
+    child where the child is strace (None until strace has started it)."""
+    if not under_strace:
+        return child.pid
+    try:
+        with open(f"/proc/{child.pid}/task/{child.pid}/children") as file:
+            found = file.read().split()
+    except OSError:
+        return None
+    return int(found[0]) if found else None
+
+
+def waits_for_input(child, under_strace):
+    """Waits until the program sleeps in a read of its input, or in poll
+    waiting for it; false when it has ended."""
+    deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+    while time.monotonic() < deadline:
+        if child.poll() is not None:
+            return False
+        pid = program_process(child, under_strace)
+        try:
+            with open(f"/proc/{pid}/stat") as stat, open(f"/proc/{pid}/wchan") as wchan:
+                state = stat.read().rsplit(")", 1)[1].split()[0]
+                waiting_in = wchan.read()
+        except OSError:
+            state, waiting_in = "", ""
+        if pid and state == "S" and ("pipe_read" in waiting_in or "poll" in waiting_in):
+            return True
+        time.sleep(0.002)
+    raise AssertionError("the program never waited for its input")
+
+
+def traced(scenario, trace, *options):
+    """A run under strace, which writes what it traces to `trace`."""
+    return Run(scenario, [STRACE, "-f", "-qq", "-y", "-o", trace, *options, *PROGRAM],
+               under_strace=True)
+
+
+def calls_of_a_run(scenario, folder):
+    """How many calls of each kind the run makes before its first own act
+    and from it on."""
+    trace = os.path.join(folder, "whole.trace")
+    run = traced(scenario, trace)
+    before, own = collections.Counter(), collections.Counter()
+    with open(trace) as file:
+        counts = before
+        for line in file:
+            call = CALL.match(line)
+            if not call:
+                continue
+            if counts is before and FIRST_ACT.match(line[call.start(1):]):
+                counts = own
+            counts[call.group(1)] += 1
+    assert own, "the program's first own act was never seen"
+    return run, before, own
+
+
+class Sweep(unittest.TestCase):
+    def check_run(self, scenario, run, what, struck=None):
+        """The holds of every run; `struck` is strace's line of the call that
+        failed, where one did."""
+        with self.subTest(f"{scenario.name}: {what}"):
+            self.assertEqual(run.errors, "", "standard error")
+            self.assertEqual(run.status, 1)
+            done = text("TEXT_DONE") in run.screen
+            failed = text("TEXT_WRITE_FAILED") in run.screen
+            if scenario.earlier_list:
+                self.assertEqual(run.listed, EARLIER_LIST, "the earlier list is left as it was")
+            elif run.listed is not None:
+                whole_list = scenario.whole_list or scenario.listed
+                self.assertTrue(whole_list.startswith(run.listed), "the list is not the run's")
+                # Unless the cut after a failed write failed as well, which
+                # leaves what arrived, the list ends with a whole line.
+                if not (struck and struck.startswith("ftruncate(")):
+                    whole = run.listed[:run.listed.rfind(b"\n") + 1]
+                    self.assertEqual(run.listed, whole, "the list ends inside a line")
+            if done:
+                self.assertEqual(run.listed, scenario.whole_list or scenario.listed,
+                                 "done over an incomplete list")
+            # The close of a list left empty, after a refusal, loses nothing.
+            writes_a_list = done_or_failed(scenario.screen)
+            if struck and re.match(r"(write|close)\(\d+<[^>]*/uho\.txt>", struck) and \
+                    writes_a_list:
+                self.assertTrue(failed and not done, "a failed write or close of the list "
+                                "must show the write-failure text")
+            if struck and re.match(r"read\(0", struck):
+                self.assertTrue(scenario.screen.startswith(run.screen),
+                                "a read that fails ends the run quietly")
+
+    def check_same(self, scenario, run, what):
+        with self.subTest(f"{scenario.name}: {what}"):
+            self.assertEqual(run.errors, "", "standard error")
+            self.assertEqual(run.status, 1)
+            self.assertTrue(run.screen == scenario.screen, "the screen differs")
+            self.assertTrue(run.listed == scenario.listed, "the list differs")
+
+    def test_every_system_call_fails_in_turn(self):
+        figures = []
+        for scenario in scenarios():
+            with tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
+                whole, before, own = calls_of_a_run(scenario, folder)
+                self.check_same(scenario, whole, "no call fails")
+                kinds = sorted((set(own) | set(ALWAYS_TRIED)) - LEFT_OUT)
+                unknown = [kind for kind in kinds if kind not in ERRORS]
+                self.assertEqual(unknown, [], "kinds of call with no error to fail them with")
+                runs = 0
+                for kind in kinds:
+                    for number in range(1, own[kind] + 2):
+                        trace = os.path.join(folder, "injected.trace")
+                        run = traced(scenario, trace, "-e", f"trace={kind},rt_sigaction",
+                                     "-e", f"inject={kind}:error={ERRORS[kind]}"
+                                     f":when={before[kind] + number}")
+                        struck = injected_call(trace)
+                        what = f"{kind} number {number} of {own[kind]} fails"
+                        if number > own[kind]:
+                            self.assertIsNone(struck, f"{what}: struck after the last")
+                            self.check_same(scenario, run, what)
+                        else:
+                            self.assertIsNotNone(struck, f"{what}: never struck")
+                            self.check_run(scenario, run, what, struck)
+                        runs += 1
+                figures.append(f"{scenario.name}: {runs} runs; "
+                               + ", ".join(f"{kind} {own[kind]}" for kind in kinds)
+                               + f"; {sum(before.values())} calls before the first act")
+        print("\n".join(figures), file=sys.stderr)
+
+    def test_interrupted_and_not_ready_calls_are_made_again(self):
+        """EINTR or EAGAIN once, at each read and each write: where the call
+        is a read of the input or a write of the screen, the run goes on as
+        if nothing had happened."""
+        for scenario in scenarios()[:2]:
+            with tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
+                _, before, own = calls_of_a_run(scenario, folder)
+                for kind in ("read", "write"):
+                    for error in ("EINTR", "EAGAIN"):
+                        for number in range(1, own[kind] + 1):
+                            trace = os.path.join(folder, "injected.trace")
+                            run = traced(scenario, trace, "-e", f"trace={kind},rt_sigaction",
+                                         "-e", f"inject={kind}:error={error}"
+                                         f":when={before[kind] + number}")
+                            struck = injected_call(trace)
+                            what = f"{kind} number {number} fails with {error}"
+                            self.assertIsNotNone(struck, f"{what}: never struck")
+                            if re.match(r"(read\(0|write\(1)<", struck):
+                                self.check_same(scenario, run, what)
+                            else:
+                                self.check_run(scenario, run, what, struck)
+
+    def test_every_allocation_fails_in_turn(self):
+        if not ALLOCATION_FAILS:
+            self.skipTest("the library that fails allocations is loaded into a plain build "
+                          "only: a sanitizer's allocator comes before it")
+        figures = []
+        for scenario in scenarios():
+            with tempfile.TemporaryDirectory(prefix="renban-allocations-") as folder:
+                count_file = os.path.join(folder, "count")
+                env = {"LD_PRELOAD": ALLOCATION_FAILS, "RENBAN_ALLOCATION_COUNT": count_file}
+                whole = Run(scenario, PROGRAM, env)
+                self.check_same(scenario, whole, "no allocation fails")
+                with open(count_file) as file:
+                    count = int(file.read())
+                self.assertGreater(count, 0, "the program's first own act was never seen")
+                for number in range(1, count + 2):
+                    run = Run(scenario, PROGRAM,
+                              dict(env, RENBAN_FAILING_ALLOCATION=str(number)))
+                    what = f"allocation number {number} of {count} fails"
+                    if number > count:
+                        self.check_same(scenario, run, what)
+                    else:
+                        self.check_run(scenario, run, what)
+                figures.append(f"{scenario.name}: {count} allocations")
+        print("\n".join(figures), file=sys.stderr)
+
+
+def done_or_failed(screen):
+    """Whether the screen tells how the writing of a list went."""
+    return text("TEXT_DONE") in screen or text("TEXT_WRITE_FAILED") in screen
+
+
+def injected_call(trace):
+    """strace's line of the call that an injection failed, or None. The call
+    must be the program's own: at its first act or behind it."""
+    first_act_seen = False
+    with open(trace) as file:
+        for line in file:
+            call = CALL.match(line)
+            if not call:
+                continue
+            line = line[call.start(1):]
+            first_act_seen = first_act_seen or bool(FIRST_ACT.match(line))
+            if "(INJECTED)" in line:
+                assert first_act_seen, f"failed before the program's first act: {line}"
+                return line
+    return None
+
+
+if __name__ == "__main__":
+    arguments = sys.argv[1:]
+    if arguments[0] == "--allocation-fails":
+        ALLOCATION_FAILS = os.path.abspath(arguments[1])
+        arguments = arguments[2:]
+    STRACE = arguments[0]
+    PROGRAM = renban_run.command(arguments[1:])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
