@@ -80,10 +80,10 @@ void count_key_wait() {
     ++key_waits;
 }
 
-// Where the console's window closes with the program, every run that got
-// past the menu ends by asking for a key and waiting for it; a run the user
-// left, by a choice outside the menu or by ending the input, ends at once.
-TEST_F(ProgramFlow, WaitsForAKeyWhereTheWindowClosesUnlessTheUserLeft) {
+// Where the console's window closes with the program, every run ends by
+// asking for a key and waiting for it, a choice outside the menu included; a
+// run whose input the user ended ends at once.
+TEST_F(ProgramFlow, WaitsForAKeyWhereTheWindowClosesUnlessTheInputEnded) {
     const std::string press_key = texts({{TEXT_PRESS_KEY}});
     const struct {
         std::string_view what;
@@ -101,9 +101,12 @@ TEST_F(ProgramFlow, WaitsForAKeyWhereTheWindowClosesUnlessTheUserLeft) {
         {"a confirmation too long", "1 a 1 2 j " + std::string(ANSWER_LIMIT + 1, '1'),
          MENU + FORMAT_1_QUESTIONS + confirmation("a1.j", "a2.j") + texts({{ERR_TOO_LONG}}) +
              press_key},
-        {"a choice outside the menu", "4\n", MENU},
+        // A full-width digit typed with the input method on.
+        {"a choice outside the menu", "\x82\x50\r\n", MENU + press_key},
+        {"a choice too long", std::string(ANSWER_LIMIT + 1, '1'), MENU + press_key},
         {"the input ended at a question", "1 img\n", MENU + texts({{ASK_PART}, {ASK_START}})},
         {"the input ended at the menu", "", MENU},
+        {"the input ended behind a choice outside the menu", "4", MENU},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -29,30 +29,29 @@ void run_dialogue(console& con, list_file& file, std::int32_t choice) {
     }
 }
 
-// True when a format was chosen: a question, or the text that the list file
-// can't be opened, was shown.
-bool run_menu_and_dialogue(console& con) {
+void run_menu_and_dialogue(console& con) {
     show_menu(con);
     // An answer too long to be taken is no choice either.
     const std::optional<std::int32_t> choice = read_number(con).value;
     // Any other answer ends the run silently, before the list file is touched.
-    if (choice && 1 <= *choice && *choice <= 3) {
-        // Opened before the first question, so that a list left by an earlier
-        // run is gone even when this one writes none.
-        if (std::optional<list_file> file = open_list_file()) {
-            run_dialogue(con, *file, *choice);
-            close_list_file(*file);
-        } else {
-            show_text(con, TEXT_OPEN_FAILED);
-        }
-        return true;
+    if (!choice || *choice < 1 || 3 < *choice) {
+        return;
     }
-    return false;
+    // Opened before the first question, so that a list left by an earlier run
+    // is gone even when this one writes none.
+    if (std::optional<list_file> file = open_list_file()) {
+        run_dialogue(con, *file, *choice);
+        close_list_file(*file);
+    } else {
+        show_text(con, TEXT_OPEN_FAILED);
+    }
 }
 
-// A window that closes with the program would take the last text with it:
-// it stays until a key is pressed. Not where the user chose to leave, by a
-// choice outside the menu or by ending the input.
+// A window that closes with the program would take the last text with it: it
+// stays until a key is pressed, after a choice outside the menu too, which is
+// far more often a slip (a full-width digit typed with the input method on)
+// than a wish to leave. Ending the input is the user's way to leave: then the
+// run ends at once.
 void keep_last_text_readable(console& con) {
     if (con.wait_for_key != nullptr && !con.input_ended) {
         show_text(con, TEXT_PRESS_KEY);
@@ -64,9 +63,8 @@ void keep_last_text_readable(console& con) {
 }  // namespace
 
 int run_program(console& con) {
-    if (run_menu_and_dialogue(con)) {
-        keep_last_text_readable(con);
-    }
+    run_menu_and_dialogue(con);
+    keep_last_text_readable(con);
     flush_output(con);
     return EXIT_STATUS;
 }

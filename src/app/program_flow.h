@@ -7,11 +7,10 @@
 
 // Runs the program on the given console and returns the exit status, which
 // is 1 on every path: whatever the user needs to know is in the texts shown.
-// Where the console's window closes with the program, a run that got past the
-// menu and still has input ends by waiting for a key, so that its last text
-// can be read.
+// Where the console's window closes with the program, a run whose input has
+// not ended ends by waiting for a key, so that its last text can be read.
 int run_program(console& con);
 
 // Runs the program on standard input and output, and returns 1 as above,
-// even where the system runs out of memory.
+// even where the system runs out of memory or the input can't be read.
 int run_program();

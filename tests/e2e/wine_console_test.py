@@ -253,10 +253,23 @@ class AtWineConsole(unittest.TestCase):
                 console.press("x")
                 console.wait_for("[exit 1]")
                 self.assertEqual(console.list_file(), listed(lines))
-        with self.subTest("a choice outside the menu ends at once"):
+        # A choice outside the menu is far more often a slip than a wish to
+        # leave: a full-width digit, typed with the input method on.
+        with self.subTest("a choice outside the menu"):
+            console = self.console("renban.exe")
+            menu = "".join(shown(name) for name in MENU)
+            console.wait_for(menu)
+            console.type("１")
+            console.wait_for(menu + "１" + shown("TEXT_PRESS_KEY"))
+            time.sleep(2)
+            self.assertNotIn("[exit", console.screen(), "it waits for a key")
+            console.press("x")
+            console.wait_for("[exit 1]")
+            self.assertIsNone(console.list_file())
+        with self.subTest("Ctrl+Z then Enter at the menu ends at once"):
             console = self.console("renban.exe")
             console.wait_for("".join(shown(name) for name in MENU))
-            console.type("4")
+            console.type("\x1a")
             console.wait_for("[exit 1]")
             self.assertNotIn(shown("TEXT_PRESS_KEY"), console.screen())
 
