@@ -23,12 +23,13 @@ call) is the run without a failure, byte for byte; and so is a run whose
 read or write of the screen is interrupted (EINTR) or finds its descriptor
 not ready (EAGAIN) once: the call is made again.
 
-Usage: failure_sweep_test.py [--allocation-fails LIBRARY] STRACE [EMULATOR] PATH_TO_RENBAN
+Usage: failure_sweep_test.py [--allocation-fails LIBRARY] [--sanitized] STRACE PATH_TO_RENBAN
 """
 import collections
 import os
 import re
 import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -42,6 +43,7 @@ from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
 STRACE = None
 PROGRAM = None
 ALLOCATION_FAILS = None
+SANITIZED = False
 
 # The error each kind of call fails with: one that it really returns.
 ERRORS = {
@@ -63,12 +65,21 @@ ERRORS = {
     "mprotect": "ENOMEM",
     "exit_group": "EINVAL",
     "futex": "EINVAL",
+    "pipe2": "EMFILE",
 }
 # Kinds that the sweep always tries, even where a scenario's run makes none
 # of them: a run that starts making one must not go untried.
 ALWAYS_TRIED = ["read", "write", "openat", "close", "fcntl", "ioctl", "fstat", "newfstatat",
                 "ftruncate", "lseek", "rt_sigaction", "mmap"]
 LEFT_OUT = {"brk"}
+# Under the sanitizers, their runtime makes calls of its own in the midst of
+# the program's: it maps memory for its allocator, and UBSan probes memory by
+# writing it into a pipe. It stops the program with a report where one of
+# them fails, by design: they are not the program's to survive. So those
+# kinds are not failed there, and a call on a descriptor that the program
+# never had is the runtime's.
+SANITIZERS_OWN = {"mmap", "munmap", "mprotect", "madvise", "pipe2", "futex"}
+PROGRAMS_DESCRIPTOR = re.compile(r"^[a-z_0-9]+\(([0-2]<|\d+<[^>]*/uho\.txt>|\d+</dev/null>|[^0-9])")
 # The program's first own act, as strace shows it.
 FIRST_ACT = re.compile(r"^rt_sigaction\(SIGPIPE, ")
 CALL = re.compile(r"^(?:\d+ +)?([a-z_0-9]+)\(")
@@ -147,12 +158,15 @@ class Run:
         def limits():
             if scenario.limit:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (scenario.limit, scenario.limit))
+        # A session of its own, so that a run that hangs is ended whole, the
+        # program with strace.
         child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, cwd=self.folder, preexec_fn=limits,
-                                 env=dict(os.environ, **env) if env else None)
+                                 env=dict(os.environ, **env) if env else None,
+                                 start_new_session=True)
         out = {}
         readers = [threading.Thread(target=lambda name, stream: out.update({name: stream.read()}),
-                                    args=(name, stream))
+                                    args=(name, stream), daemon=True)
                    for name, stream in (("screen", child.stdout), ("errors", child.stderr))]
         for reader in readers:
             reader.start()
@@ -165,14 +179,17 @@ class Run:
             child.stdin.close()
         except BrokenPipeError:
             pass  # the run ended before the rest was typed
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
         try:
             self.status = child.wait(timeout=renban_run.HANG_LIMIT_SECONDS)
+            for reader in readers:
+                reader.join(max(0, deadline - time.monotonic()))
+                if reader.is_alive():
+                    raise subprocess.TimeoutExpired(command, renban_run.HANG_LIMIT_SECONDS)
         except subprocess.TimeoutExpired:
-            child.kill()
+            os.killpg(child.pid, signal.SIGKILL)
             child.wait()
             raise AssertionError("still running: " + " ".join(command)) from None
-        for reader in readers:
-            reader.join()
         self.screen = out["screen"]
         self.errors = out["errors"].decode(errors="replace")
 
@@ -211,9 +228,21 @@ def waits_for_input(child, under_strace):
 
 
 def traced(scenario, trace, *options):
-    """A run under strace, which writes what it traces to `trace`."""
-    return Run(scenario, [STRACE, "-f", "-qq", "-y", "-o", trace, *options, *PROGRAM],
+    """A run under strace, which writes what it traces to `trace`. A
+    sanitized program runs without LeakSanitizer, which stops the program
+    with ptrace of its own and can't while strace traces it, and without
+    symbolizing a report, which starts a program of its own."""
+    env = None
+    if SANITIZED:
+        env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "")
+               + ":detect_leaks=0:symbolize=0"}
+    return Run(scenario, [STRACE, "-f", "-qq", "-y", "-o", trace, *options, *PROGRAM], env,
                under_strace=True)
+
+
+def the_sanitizers(struck):
+    """Whether the call that failed is the sanitizer runtime's own."""
+    return SANITIZED and not PROGRAMS_DESCRIPTOR.match(struck)
 
 
 def calls_of_a_run(scenario, folder):
@@ -280,10 +309,11 @@ class Sweep(unittest.TestCase):
             with tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
                 whole, before, own = calls_of_a_run(scenario, folder)
                 self.check_same(scenario, whole, "no call fails")
-                kinds = sorted((set(own) | set(ALWAYS_TRIED)) - LEFT_OUT)
+                kinds = sorted((set(own) | set(ALWAYS_TRIED)) - LEFT_OUT
+                               - (SANITIZERS_OWN if SANITIZED else set()))
                 unknown = [kind for kind in kinds if kind not in ERRORS]
                 self.assertEqual(unknown, [], "kinds of call with no error to fail them with")
-                runs = 0
+                runs = runtimes = 0
                 for kind in kinds:
                     for number in range(1, own[kind] + 2):
                         trace = os.path.join(folder, "injected.trace")
@@ -297,9 +327,13 @@ class Sweep(unittest.TestCase):
                             self.check_same(scenario, run, what)
                         else:
                             self.assertIsNotNone(struck, f"{what}: never struck")
+                            if the_sanitizers(struck):
+                                runtimes += 1
+                                continue
                             self.check_run(scenario, run, what, struck)
                         runs += 1
-                figures.append(f"{scenario.name}: {runs} runs; "
+                runtime = f" (and {runtimes} of the sanitizer's own calls)" if runtimes else ""
+                figures.append(f"{scenario.name}: {runs} runs{runtime}; "
                                + ", ".join(f"{kind} {own[kind]}" for kind in kinds)
                                + f"; {sum(before.values())} calls before the first act")
         print("\n".join(figures), file=sys.stderr)
@@ -321,6 +355,8 @@ class Sweep(unittest.TestCase):
                             struck = injected_call(trace)
                             what = f"{kind} number {number} fails with {error}"
                             self.assertIsNotNone(struck, f"{what}: never struck")
+                            if the_sanitizers(struck):
+                                continue
                             if re.match(r"(read\(0|write\(1)<", struck):
                                 self.check_same(scenario, run, what)
                             else:
@@ -379,6 +415,9 @@ if __name__ == "__main__":
     if arguments[0] == "--allocation-fails":
         ALLOCATION_FAILS = os.path.abspath(arguments[1])
         arguments = arguments[2:]
+    if arguments[0] == "--sanitized":
+        SANITIZED = True
+        arguments = arguments[1:]
     STRACE = arguments[0]
     PROGRAM = renban_run.command(arguments[1:])
     unittest.main(argv=sys.argv[:1], verbosity=2)
