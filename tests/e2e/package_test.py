@@ -12,6 +12,10 @@ for those who build from the sources, and neither program a path of the
 build. The Linux package made for release needs exactly the glibc and C++
 library that README.md says (a build on a newer system may need newer ones).
 
+The archives' times are the commit's, or SOURCE_DATE_EPOCH's: one before
+1980, which no zip entry can hold, gives the zip's entries 1980-01-01
+00:00:00 and the tar.gz's the time as given.
+
 Usage:
   package_test.py --sources DIR --build DIR --cmake CMAKE [--windres WINDRES]
                   [--objdump OBJDUMP] [-- EMULATOR...]
@@ -23,6 +27,8 @@ Usage:
 """
 import argparse
 import glob
+import importlib
+import io
 import os
 import re
 import struct
@@ -51,9 +57,13 @@ TYPED = b"1\nimg\n001\n003\njpg\n1\n"
 LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
 
 
-def source_bytes(name):
-    with open(os.path.join(ARGS.sources, name), "rb") as file:
+def read_bytes(path):
+    with open(path, "rb") as file:
         return file.read()
+
+
+def source_bytes(name):
+    return read_bytes(os.path.join(ARGS.sources, name))
 
 
 def project_version(sources):
@@ -276,6 +286,40 @@ class Package(unittest.TestCase):
             self.check_windows_folder(prefix, stripped=False)
         else:
             self.check_installed(prefix)
+
+
+class ArchiveTimes(unittest.TestCase):
+    """make_package.py's writers on a tiny staged folder, given the time of
+    SOURCE_DATE_EPOCH: a time before 1980, which a zip entry can't hold, gives
+    the zip's entries the earliest one it can and the tar.gz's the time as
+    given; the same time gives the same bytes."""
+
+    def test_times(self):
+        sys.path.insert(0, os.path.join(ARGS.sources, "cmake"))
+        make_package = importlib.import_module("make_package")
+        earliest = (1980, 1, 1, 0, 0, 0)
+        with tempfile.TemporaryDirectory(prefix="renban-times-") as folder:
+            root = os.path.join(folder, "renban")
+            os.mkdir(root)
+            with open(os.path.join(root, "README.md"), "wb") as file:
+                file.write(b"text\n")
+
+            def made(epoch, name):
+                make_package.write_zip(root, f"{name}.zip", epoch)
+                make_package.write_tar_gz(root, f"{name}.tar.gz", epoch)
+                return [read_bytes(f"{name}.{suffix}") for suffix in ("zip", "tar.gz")]
+
+            for epoch, zipped in [(0, earliest), (315532799, earliest),  # 1979's last second
+                                  (1700000000, (2023, 11, 14, 22, 13, 20))]:
+                with self.subTest(epoch=epoch):
+                    first = made(epoch, os.path.join(folder, "first"))
+                    self.assertEqual(made(epoch, os.path.join(folder, "second")), first,
+                                     "the same bytes each time")
+                    with zipfile.ZipFile(io.BytesIO(first[0])) as archive:
+                        self.assertEqual({info.date_time for info in archive.infolist()},
+                                         {zipped})
+                    with tarfile.open(fileobj=io.BytesIO(first[1])) as archive:
+                        self.assertEqual({info.mtime for info in archive.getmembers()}, {epoch})
 
 
 if __name__ == "__main__":
