@@ -7,10 +7,11 @@ saying the project's version) beside the guides and the licence as text
 files for Notepad: UTF-8 with a byte-order mark and CR LF line ends, no
 Markdown link, every file named as the zip names it. The Linux tar.gz holds
 bin/renban and the guides and licence in share/doc/renban, which is also
-where `cmake --install` puts them. Neither guide holds the part of README.md
-for those who build from the sources, and neither program a path of the
-build. The Linux package made for release needs exactly the glibc and C++
-library that README.md says (a build on a newer system may need newer ones).
+where `cmake --install` puts them. No text holds a guide's part for those
+who build from the sources, nor any command that builds renban, and neither
+program holds a path of the build. The Linux package made for release needs
+exactly the glibc and C++ library that README.md says (a build on a newer
+system may need newer ones).
 
 The archives' times are the commit's, or SOURCE_DATE_EPOCH's: one before
 1980, which no zip entry can hold, gives the zip's entries 1980-01-01
@@ -50,6 +51,9 @@ FROM_THE_SOURCES = re.compile(SOURCES_PART_BEGINS + rb".*<!-- end: from the sour
                               re.DOTALL)
 # The names of the project's own texts, as a text may name them.
 TEXT_NAMES = re.compile(rb"\b(?:README(?:\.ja)?\.(?:md|txt)|LICENSE(?:\.txt)?|DEVELOPING\.md)\b")
+# Commands that build renban from its sources, which the packages' texts
+# leave to the sources' guides.
+BUILD_COMMANDS = re.compile(rb"cmake -S|cmake --build|cmake --workflow|\./build/renban")
 # The files that a Markdown text's links lead to.
 LINKED_FILES = re.compile(rb"\]\(([^)#:]+)\)")
 # A dialogue of format 1, and the list it writes.
@@ -209,9 +213,11 @@ class Package(unittest.TestCase):
     def check_names_and_parts(self, folder, guide, shown, named=TEXT_NAMES):
         """Every text of the project that `shown` names (as `named` finds
         them) lies beside it under that name; the guide's part for the
-        sources is left out, and the rest of the guide is there."""
+        sources is left out, with every command that builds renban, and the
+        rest of the guide is there."""
         for name in set(named.findall(shown)):
             self.assertIn(name.decode(), os.listdir(folder), f"{guide} names {name}")
+        self.assertEqual(BUILD_COMMANDS.findall(shown), [], f"{guide}: building from the sources")
         source = source_bytes(guide)
         if SOURCES_PART_BEGINS in source:
             self.assertFalse(b"from the sources" in shown, "the part for the sources")
