@@ -8,7 +8,10 @@ user: every time in the package is the commit's (SOURCE_DATE_EPOCH where it
 is set, as reproducible builds agree), the stamp that stripping writes into
 a Windows program among them; the entries come in sorted order with owner 0
 and modes 0755 or 0644, the zip's times are taken in UTC rather than the
-builder's time zone, and the gzip header holds no time and no name.
+builder's time zone, and the gzip header holds no time and no name. A zip
+entry can hold no time before 1980: for an earlier one the zip's entries
+take the earliest they can, 1980-01-01 00:00:00, and the tar.gz's the time
+as given.
 
 Usage: make_package.py --cmake CMAKE --build BUILD --sources SOURCES
                        --name NAME --format zip|tar.gz --into FOLDER
@@ -57,8 +60,13 @@ def mode(path, is_directory):
     return 0o755 if is_directory or os.stat(path).st_mode & 0o111 else 0o644
 
 
+# The earliest time a zip entry can hold (MS-DOS dates count from 1980).
+ZIP_EARLIEST = (1980, 1, 1, 0, 0, 0)
+
+
 def write_zip(root, archive, epoch):
-    when = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).timetuple()[:6]
+    when = max(datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).timetuple()[:6],
+               ZIP_EARLIEST)
     with zipfile.ZipFile(archive, "w") as packed:
         for name, path, is_directory in entries(root):
             info = zipfile.ZipInfo(name + "/" if is_directory else name, date_time=when)

@@ -7,10 +7,15 @@ saying the project's version) beside the guides and the licence as text
 files for Notepad: UTF-8 with a byte-order mark and CR LF line ends, no
 Markdown link, every file named as the zip names it. The Linux tar.gz holds
 bin/renban and the guides and licence in share/doc/renban, which is also
-where `cmake --install` puts them. Neither guide holds the part of README.md
-for those who build from the sources, and neither program a path of the
-build. The Linux package made for release needs exactly the glibc and C++
-library that README.md says (a build on a newer system may need newer ones).
+where `cmake --install` puts them. No text holds a guide's part for those
+who build from the sources, nor any command that builds renban, and neither
+program holds a path of the build. The Linux package made for release needs
+exactly the glibc and C++ library that README.md says (a build on a newer
+system may need newer ones).
+
+The archives' times are the commit's, or SOURCE_DATE_EPOCH's: one before
+1980, which no zip entry can hold, gives the zip's entries 1980-01-01
+00:00:00 and the tar.gz's the time as given.
 
 Usage:
   package_test.py --sources DIR --build DIR --cmake CMAKE [--windres WINDRES]
@@ -23,6 +28,8 @@ Usage:
 """
 import argparse
 import glob
+import importlib
+import io
 import os
 import re
 import struct
@@ -44,6 +51,9 @@ FROM_THE_SOURCES = re.compile(SOURCES_PART_BEGINS + rb".*<!-- end: from the sour
                               re.DOTALL)
 # The names of the project's own texts, as a text may name them.
 TEXT_NAMES = re.compile(rb"\b(?:README(?:\.ja)?\.(?:md|txt)|LICENSE(?:\.txt)?|DEVELOPING\.md)\b")
+# Commands that build renban from its sources, which the packages' texts
+# leave to the sources' guides.
+BUILD_COMMANDS = re.compile(rb"cmake -S|cmake --build|cmake --workflow|\./build/renban")
 # The files that a Markdown text's links lead to.
 LINKED_FILES = re.compile(rb"\]\(([^)#:]+)\)")
 # A dialogue of format 1, and the list it writes.
@@ -51,9 +61,13 @@ TYPED = b"1\nimg\n001\n003\njpg\n1\n"
 LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
 
 
-def source_bytes(name):
-    with open(os.path.join(ARGS.sources, name), "rb") as file:
+def read_bytes(path):
+    with open(path, "rb") as file:
         return file.read()
+
+
+def source_bytes(name):
+    return read_bytes(os.path.join(ARGS.sources, name))
 
 
 def project_version(sources):
@@ -199,9 +213,11 @@ class Package(unittest.TestCase):
     def check_names_and_parts(self, folder, guide, shown, named=TEXT_NAMES):
         """Every text of the project that `shown` names (as `named` finds
         them) lies beside it under that name; the guide's part for the
-        sources is left out, and the rest of the guide is there."""
+        sources is left out, with every command that builds renban, and the
+        rest of the guide is there."""
         for name in set(named.findall(shown)):
             self.assertIn(name.decode(), os.listdir(folder), f"{guide} names {name}")
+        self.assertEqual(BUILD_COMMANDS.findall(shown), [], f"{guide}: building from the sources")
         source = source_bytes(guide)
         if SOURCES_PART_BEGINS in source:
             self.assertFalse(b"from the sources" in shown, "the part for the sources")
@@ -276,6 +292,40 @@ class Package(unittest.TestCase):
             self.check_windows_folder(prefix, stripped=False)
         else:
             self.check_installed(prefix)
+
+
+class ArchiveTimes(unittest.TestCase):
+    """make_package.py's writers on a tiny staged folder, given the time of
+    SOURCE_DATE_EPOCH: a time before 1980, which a zip entry can't hold, gives
+    the zip's entries the earliest one it can and the tar.gz's the time as
+    given; the same time gives the same bytes."""
+
+    def test_times(self):
+        sys.path.insert(0, os.path.join(ARGS.sources, "cmake"))
+        make_package = importlib.import_module("make_package")
+        earliest = (1980, 1, 1, 0, 0, 0)
+        with tempfile.TemporaryDirectory(prefix="renban-times-") as folder:
+            root = os.path.join(folder, "renban")
+            os.mkdir(root)
+            with open(os.path.join(root, "README.md"), "wb") as file:
+                file.write(b"text\n")
+
+            def made(epoch, name):
+                make_package.write_zip(root, f"{name}.zip", epoch)
+                make_package.write_tar_gz(root, f"{name}.tar.gz", epoch)
+                return [read_bytes(f"{name}.{suffix}") for suffix in ("zip", "tar.gz")]
+
+            for epoch, zipped in [(0, earliest), (315532799, earliest),  # 1979's last second
+                                  (1700000000, (2023, 11, 14, 22, 13, 20))]:
+                with self.subTest(epoch=epoch):
+                    first = made(epoch, os.path.join(folder, "first"))
+                    self.assertEqual(made(epoch, os.path.join(folder, "second")), first,
+                                     "the same bytes each time")
+                    with zipfile.ZipFile(io.BytesIO(first[0])) as archive:
+                        self.assertEqual({info.date_time for info in archive.infolist()},
+                                         {zipped})
+                    with tarfile.open(fileobj=io.BytesIO(first[1])) as archive:
+                        self.assertEqual({info.mtime for info in archive.getmembers()}, {epoch})
 
 
 if __name__ == "__main__":

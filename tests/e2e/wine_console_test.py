@@ -8,8 +8,8 @@ UTF-8, as a Windows console does between its code page and its font: what
 the program writes in code page 932 must read as Japanese there, and what
 is typed there must reach the program in code page 932.
 
-The guides' line that hands the list to curl.exe is typed at wine's cmd
-too.
+The guides' lines that start renban.exe at the command prompt and hand the
+list to curl.exe are typed at wine's cmd too.
 
 Usage: wine_console_test.py CONSOLE_PARENT_EXE CONSOLE_KEYS_EXE CURL_STAND_IN_EXE EMULATOR...
                             RENBAN_EXE
@@ -333,41 +333,82 @@ class AtWineConsole(unittest.TestCase):
 
 def guide_lines(pattern):
     """The lines of README.ja.md that `pattern` matches, from its first line on
-    (a code block, indented by four), which README.md must hold as well: the
-    test types what the guides tell users to type."""
+    (a code block, as indented there: `pattern` takes each further line's
+    blanks), which README.md must hold as well: the test types what the
+    guides tell users to type."""
     found = []
     for guide in ("README.ja.md", "README.md"):
         with open(os.path.join(SOURCES, guide), encoding="utf-8") as file:
-            block = re.search(rf"^    ({pattern})$", file.read(), re.MULTILINE | re.DOTALL)
-        found.append(block.group(1).replace("\n    ", "\n"))
+            block = re.search(rf"^( +)({pattern})$", file.read(), re.MULTILINE | re.DOTALL)
+        found.append(block.group(2).replace("\n" + block.group(1), "\n"))
     assert found[0] == found[1], f"the guides differ: {found}"
     return found[0]
 
 
+def below_profile(profile, line):
+    """The path that `line` names below %USERPROFILE%, in the folder `profile`."""
+    below = re.search(r'%USERPROFILE%\\([^"\n]+)', line).group(1)
+    return os.path.join(profile, *below.split("\\"))
+
+
 class GuidesDownloadLines(unittest.TestCase):
-    """The guides' lines that fetch every URL of uho.txt with Windows' own
-    curl.exe, at wine's cmd, in a folder holding renban.exe and a stand-in
-    curl.exe of the test's own that records its arguments: every URL reaches
-    curl.exe whole, as one argument, in order, and nothing but the list of
-    this run. wine's `for /f` reads double-byte bytes wrongly, where Windows
-    reads them in the console's code page, so the URLs are ASCII."""
+    """The guides' lines at wine's cmd: renban.exe started as the guides
+    start it, and every URL of uho.txt fetched with Windows' own curl.exe.
+
+    A stand-in curl.exe of the test's own records its arguments: every URL
+    reaches curl.exe whole, as one argument, in order, and nothing but the
+    list of this run. wine's `for /f` reads double-byte bytes wrongly, where
+    Windows reads them in the console's code page, so the URLs are ASCII.
+
+    The start and the chained line run with a USERPROFILE whose name holds
+    a space and renban.exe where the start says below it, in the folder that
+    the start goes to (`cd`), which holds no renban.exe: the chained line
+    must start renban as the start does."""
 
     URLS = ["http://example.com/a%20b/img001.jpg", "http://example.com/get.php?id=2&size=big",
             "http://example.com/p%25q%20r/x.jpg?a=b&c=d", "http://example.com/img004.jpg"]
     # A list that renban writes, with &, ? and = in its fixed part.
     TYPED = "1 http://example.com/get.php?id=1&n= 01 03 jpg 1"
     WRITTEN = [f"http://example.com/get.php?id=1&n={n}.jpg" for n in ("01", "02", "03")]
+    # The guides' start at the command prompt: `cd`, then renban.exe.
+    START = r'cd %USERPROFILE%[^\n]*\n *"?%USERPROFILE%[^\n]*renban\.exe"?'
+
+    def stand_in_and_list(self, folder, listed):
+        """The stand-in curl.exe, and uho.txt holding `listed`, in `folder`."""
+        shutil.copy(CURL_STAND_IN, os.path.join(folder, "curl.exe"))
+        with open(os.path.join(folder, "uho.txt"), "wb") as file:
+            file.write(url_list(url.encode("ascii") for url in listed))
 
     def cmd(self, listed, **files):
-        """wine's cmd in a folder holding renban.exe, the stand-in curl.exe
-        and uho.txt holding `listed`."""
-        with open(CURL_STAND_IN, "rb") as stand_in:
-            files["curl.exe"] = stand_in.read()
-        files["uho.txt"] = url_list(url.encode("ascii") for url in listed)
+        """wine's cmd in a folder holding renban.exe, the stand-in curl.exe,
+        uho.txt holding `listed` and `files`."""
         console = Console("cmd", files=files)
         self.addCleanup(console.close)
+        self.stand_in_and_list(console.folder, listed)
         console.wait_for(">")
         return console
+
+    def at_home(self, listed=None):
+        """wine's cmd, its USERPROFILE a folder named with a space, renban.exe
+        where the guides' start says below it; gone where their `cd` goes, an
+        empty folder, or with `listed` one holding the stand-in curl.exe and
+        uho.txt holding `listed`. Gives the console and that folder."""
+        console = Console("cmd")
+        self.addCleanup(console.close)
+        profile = os.path.join(console.folder, "John Smith")
+        go, start = guide_lines(self.START).splitlines()
+        renban = below_profile(profile, start)
+        os.makedirs(os.path.dirname(renban))
+        shutil.copy(RENBAN, renban)
+        folder = below_profile(profile, go)
+        os.makedirs(folder)
+        if listed is not None:
+            self.stand_in_and_list(folder, listed)
+        console.wait_for(">")
+        console.type(f"set USERPROFILE={windows_path(profile)}")
+        console.type(go)
+        console.wait_for(windows_path(folder) + ">")
+        return console, folder
 
     def ended(self, console, shown):
         """Waits until cmd shows its prompt again behind `shown`."""
@@ -375,9 +416,10 @@ class GuidesDownloadLines(unittest.TestCase):
         console.wait_until(lambda: re.search(prompt_behind, flat(console.screen())),
                            f"never ended: {shown}")
 
-    def calls(self, console):
-        """The arguments of each call of the stand-in, as it recorded them."""
-        path = os.path.join(console.folder, "curl-arguments.txt")
+    def calls(self, folder):
+        """The arguments of each call of the stand-in, as it recorded them in
+        `folder`."""
+        path = os.path.join(folder, "curl-arguments.txt")
         if not os.path.exists(path):
             return []
         with open(path, encoding="ascii") as file:
@@ -389,10 +431,10 @@ class GuidesDownloadLines(unittest.TestCase):
             del lines[:count]
         return calls
 
-    def assert_fetched(self, console, urls):
+    def assert_fetched(self, console, folder, urls):
         """Each URL reached curl.exe once, whole, as its last argument, in
         order, with the same options before it."""
-        calls = self.calls(console)
+        calls = self.calls(folder)
         self.assertEqual([call[-1] for call in calls], urls, console.screen())
         self.assertEqual(calls, [calls[0][:-1] + [url] for url in urls], "one argument each")
 
@@ -402,40 +444,50 @@ class GuidesDownloadLines(unittest.TestCase):
         console.type(typed)
         return menu + typed
 
+    def test_the_start_at_the_command_prompt(self):
+        start = guide_lines(self.START).splitlines()[1]
+        console, folder = self.at_home()
+        console.type(start)
+        self.answer_menu(console, self.TYPED)
+        self.ended(console, shown("TEXT_DONE"))
+        with open(os.path.join(folder, "uho.txt"), "rb") as file:
+            self.assertEqual(file.read(), listed(self.WRITTEN), "the list where cd went")
+
     def test_the_line_at_the_command_prompt(self):
         line = guide_lines(r'for /f "usebackq delims=" %u in [^\n]* do @curl\.exe [^\n]*')
         console = self.cmd(self.URLS)
         console.type(line)
         self.ended(console, line)
-        self.assert_fetched(console, self.URLS)
+        self.assert_fetched(console, console.folder, self.URLS)
 
     def test_the_chained_line_fetches_only_the_list_of_this_run(self):
-        line = guide_lines(r"del uho\.txt [^\n]* & renban\.exe & [^\n]*%u[^\n]*")
-        console = self.cmd(["http://example.com/old.jpg"])
+        line = guide_lines(r"del uho\.txt [^\n]*%u[^\n]*")
+        # It starts renban.exe as the guides' start does, where that puts it.
+        console, folder = self.at_home(["http://example.com/old.jpg"])
         with self.subTest("a choice outside the menu: no list, nothing fetched"):
             console.type(line)
             self.ended(console, self.answer_menu(console, "4"))
-            self.assertEqual(self.calls(console), [])
-            self.assertIsNone(console.list_file())
+            self.assertEqual(self.calls(folder), [])
+            self.assertFalse(os.path.exists(os.path.join(folder, "uho.txt")))
         with self.subTest("a list written: its URLs fetched"):
             console.type(line)
             self.answer_menu(console, self.TYPED)
             self.ended(console, shown("TEXT_DONE"))
-            self.assert_fetched(console, self.WRITTEN)
+            self.assert_fetched(console, folder, self.WRITTEN)
 
     def test_the_batch_file(self):
-        batch = guide_lines(r"@echo off\n.*?\n    pause")
+        batch = guide_lines(r"@echo off\n.*?\n *pause")
         console = self.cmd(["http://example.com/old.jpg"],
                            **{"fetch.bat": batch.replace("\n", "\r\n").encode("ascii") + b"\r\n"})
         console.type("fetch.bat")
         self.answer_menu(console, self.TYPED)
         console.wait_for(shown("TEXT_DONE"))
-        console.wait_until(lambda: len(self.calls(console)) >= len(self.WRITTEN),
+        console.wait_until(lambda: len(self.calls(console.folder)) >= len(self.WRITTEN),
                            "curl.exe was not called for every URL")
         self.assertFalse(flat(console.screen()).endswith(">"), "pause keeps the window open")
         console.press("x")
         self.ended(console, shown("TEXT_DONE"))
-        self.assert_fetched(console, self.WRITTEN)
+        self.assert_fetched(console, console.folder, self.WRITTEN)
 
 
 if __name__ == "__main__":
