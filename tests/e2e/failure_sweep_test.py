@@ -342,6 +342,7 @@ class Sweep(unittest.TestCase):
         """EINTR or EAGAIN once, at each read and each write: where the call
         is a read of the input or a write of the screen, the run goes on as
         if nothing had happened."""
+        runs = 0
         for scenario in scenarios()[:2]:
             with tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
                 _, before, own = calls_of_a_run(scenario, folder)
@@ -361,6 +362,8 @@ class Sweep(unittest.TestCase):
                                 self.check_same(scenario, run, what)
                             else:
                                 self.check_run(scenario, run, what, struck)
+                            runs += 1
+        print(f"interrupted or not ready: {runs} runs", file=sys.stderr)
 
     def test_every_allocation_fails_in_turn(self):
         if not ALLOCATION_FAILS:
@@ -384,7 +387,7 @@ class Sweep(unittest.TestCase):
                         self.check_same(scenario, run, what)
                     else:
                         self.check_run(scenario, run, what)
-                figures.append(f"{scenario.name}: {count} allocations")
+                figures.append(f"{scenario.name}: {count} allocations, {count + 1} runs")
         print("\n".join(figures), file=sys.stderr)
 
 
