@@ -34,12 +34,8 @@ void never_ended_by(int signal_number) {
 // the list file would take it, and text meant for the screen would land in
 // the list.
 void open_if_closed(int fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
-        return;
-    }
-    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (opened != fd && opened != -1) {
-        close(opened);  // fd was open after all; the copy would only be left over
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+        open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
 }
 
