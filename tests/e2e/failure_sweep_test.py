@@ -240,6 +240,16 @@ def traced(scenario, trace, *options):
                under_strace=True)
 
 
+def failing(scenario, folder, kind, error, number):
+    """A run in which the call of `kind` numbered `number`, as strace counts
+    them from the start, fails with `error`; with strace's line of the call
+    that failed, or None where none did."""
+    trace = os.path.join(folder, "injected.trace")
+    run = traced(scenario, trace, "-e", f"trace={kind},rt_sigaction",
+                 "-e", f"inject={kind}:error={error}:when={number}")
+    return run, injected_call(trace)
+
+
 def the_sanitizers(struck):
     """Whether the call that failed is the sanitizer runtime's own."""
     return SANITIZED and not PROGRAMS_DESCRIPTOR.match(struck)
@@ -316,11 +326,8 @@ class Sweep(unittest.TestCase):
                 runs = runtimes = 0
                 for kind in kinds:
                     for number in range(1, own[kind] + 2):
-                        trace = os.path.join(folder, "injected.trace")
-                        run = traced(scenario, trace, "-e", f"trace={kind},rt_sigaction",
-                                     "-e", f"inject={kind}:error={ERRORS[kind]}"
-                                     f":when={before[kind] + number}")
-                        struck = injected_call(trace)
+                        run, struck = failing(scenario, folder, kind, ERRORS[kind],
+                                              before[kind] + number)
                         what = f"{kind} number {number} of {own[kind]} fails"
                         if number > own[kind]:
                             self.assertIsNone(struck, f"{what}: struck after the last")
@@ -349,11 +356,8 @@ class Sweep(unittest.TestCase):
                 for kind in ("read", "write"):
                     for error in ("EINTR", "EAGAIN"):
                         for number in range(1, own[kind] + 1):
-                            trace = os.path.join(folder, "injected.trace")
-                            run = traced(scenario, trace, "-e", f"trace={kind},rt_sigaction",
-                                         "-e", f"inject={kind}:error={error}"
-                                         f":when={before[kind] + number}")
-                            struck = injected_call(trace)
+                            run, struck = failing(scenario, folder, kind, error,
+                                                  before[kind] + number)
                             what = f"{kind} number {number} fails with {error}"
                             self.assertIsNotNone(struck, f"{what}: never struck")
                             if the_sanitizers(struck):
