@@ -3,8 +3,9 @@
 // left to give. Allocations are counted from the program's first own act,
 // which is to ignore SIGPIPE; what the dynamic loader and the C++ runtime
 // allocate before it is left alone. At exit the count is written to the file
-// named by RENBAN_ALLOCATION_COUNT, so that a run without a failure tells
-// how many allocations there are to fail.
+// named by RENBAN_ALLOCATION_COUNT ("unseen" where the first act never came),
+// so that a run without a failure tells how many allocations there are to
+// fail.
 //
 // Every function through which the C library and operator new allocate is
 // taken here and passed on to glibc's own, which it exports as __libc_*.
@@ -25,6 +26,7 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 namespace {
 
+bool first_act_seen = false;
 bool counting = false;
 unsigned long counted = 0;
 
@@ -45,10 +47,14 @@ bool fails_now() {
 }
 
 __attribute__((destructor)) void write_count() {
+    counting = false;  // what is allocated here is not the program's
     if (const char* path = std::getenv("RENBAN_ALLOCATION_COUNT")) {
         if (std::FILE* file = std::fopen(path, "w")) {
-            counting = false;  // fopen's own allocation is not the program's
-            std::fprintf(file, "%lu\n", counted);
+            if (first_act_seen) {
+                std::fprintf(file, "%lu\n", counted);
+            } else {
+                std::fputs("unseen\n", file);
+            }
             std::fclose(file);
         }
     }
@@ -63,8 +69,8 @@ using signal_handler = void (*)(int);
 signal_handler signal(int number, signal_handler handler) {
     static const auto next_signal =
         reinterpret_cast<signal_handler (*)(int, signal_handler)>(dlsym(RTLD_NEXT, "signal"));
-    if (number == SIGPIPE) {
-        counting = true;
+    if (number == SIGPIPE && !first_act_seen) {
+        first_act_seen = counting = true;
     }
     return next_signal(number, handler);
 }

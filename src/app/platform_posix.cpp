@@ -32,10 +32,13 @@ void never_ended_by(int signal_number) {
 // A standard stream that whoever started the program left closed is opened
 // on the null device, which takes its number, the lowest free one: otherwise
 // the list file would take it, and text meant for the screen would land in
-// the list.
+// the list. Where the null device can't be opened (a bare chroot), the root
+// folder holds the number instead: reading it and writing it fail, which
+// ends the input and drops the text.
 void open_if_closed(int fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-        open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF &&
+        open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == -1) {
+        open("/", O_RDONLY | O_DIRECTORY);
     }
 }
 

@@ -26,6 +26,7 @@ not ready (EAGAIN) once: the call is made again.
 Usage: failure_sweep_test.py [--allocation-fails LIBRARY] [--sanitized] STRACE PATH_TO_RENBAN
 """
 import collections
+import dataclasses
 import os
 import re
 import resource
@@ -45,7 +46,9 @@ PROGRAM = None
 ALLOCATION_FAILS = None
 SANITIZED = False
 
-# The error each kind of call fails with: one that it really returns.
+# The error each kind of call fails with: one that it really returns (and
+# for exit_group, which never returns, one that makes the C library end the
+# process by its other means).
 ERRORS = {
     "read": "EIO",
     "write": "EIO",
@@ -84,11 +87,24 @@ PROGRAMS_DESCRIPTOR = re.compile(r"^[a-z_0-9]+\(([0-2]<|\d+<[^>]*/uho\.txt>|\d+<
 FIRST_ACT = re.compile(r"^rt_sigaction\(SIGPIPE, ")
 CALL = re.compile(r"^(?:\d+ +)?([a-z_0-9]+)\(")
 
-# `listed` is what the run leaves in uho.txt when nothing fails (None where it
-# leaves the file alone), `whole_list` the list its answers ask for, which
-# every list it leaves must begin.
-Scenario = collections.namedtuple("Scenario", "name answers one_by_one earlier_list limit "
-                                  "screen listed whole_list", defaults=(None,))
+@dataclasses.dataclass
+class Scenario:
+    """A run that the sweep fails, with what it shows and leaves when nothing
+    fails."""
+    name: str
+    answers: list  # typed chunk by chunk
+    screen: bytes
+    listed: bytes  # uho.txt afterwards; None where there is none
+    # The list that the answers ask for, which every list the run leaves
+    # must begin, where it differs from `listed`.
+    whole_list: bytes = None
+    # What the screen shows by the time of each read of the input: a read
+    # that fails ends the run there.
+    screens_at_reads: list = dataclasses.field(default_factory=lambda: [texts(*MENU)])
+    one_by_one: bool = False  # each chunk typed once the program waits for it
+    earlier_list: bool = False
+    limit: int = None  # a file size limit
+    output_closed: bool = False
 
 
 EARLIER_LIST = b"http://example.com/old.jpg\r\n"
@@ -105,34 +121,38 @@ def lines_within(lines, limit):
 
 
 def scenarios():
-    """The runs that the sweep fails, with the screen and list of each when
-    nothing fails."""
     long_list = [b"img%06d.jpg" % n for n in range(1, 400001)]
     cut_list = [b"img%06d.jpg" % n for n in range(1, 1000000)]
+    format1_lines = url_list([b"img001.jpg", b"img002.jpg", b"img003.jpg"])
+    format1_asked = texts(*MENU, *QUESTIONS[1]) + confirmation(b"img001.jpg", b"img003.jpg")
     format3 = [b"v", b"01", b"03", b"_", b"11", b"13", b"p", b"jpg"]
-    format3_lines = [b"v01_11p.jpg", b"v02_12p.jpg", b"v03_13p.jpg"]
     return [
-        Scenario("every answer at once", [b" ".join([b"3", *format3, b"1"]) + b"\n"], False,
-                 False, None,
+        Scenario("every answer at once", [b" ".join([b"3", *format3, b"1"]) + b"\n"],
                  texts(*MENU, *QUESTIONS[3]) + confirmation(b"v01_11p.jpg", b"v03_13p.jpg")
-                 + text("TEXT_DONE"), url_list(format3_lines)),
+                 + text("TEXT_DONE"),
+                 url_list([b"v01_11p.jpg", b"v02_12p.jpg", b"v03_13p.jpg"])),
         Scenario("answers fed one by one", typed(b"1", b"img", b"001", b"003", b"jpg", b"1"),
-                 True, False, None,
-                 texts(*MENU, *QUESTIONS[1]) + confirmation(b"img001.jpg", b"img003.jpg")
-                 + text("TEXT_DONE"), url_list([b"img001.jpg", b"img002.jpg", b"img003.jpg"])),
-        Scenario("a list of many blocks", typed(b"1 img 000001 400000 jpg 1"), False, False, None,
+                 format1_asked + text("TEXT_DONE"), format1_lines,
+                 screens_at_reads=[texts(*MENU, *QUESTIONS[1][:at]) for at in range(5)]
+                 + [format1_asked], one_by_one=True),
+        Scenario("a list of many blocks", typed(b"1 img 000001 400000 jpg 1"),
                  texts(*MENU, *QUESTIONS[1]) + confirmation(b"img000001.jpg", b"img400000.jpg")
                  + text("TEXT_DONE"), url_list(long_list)),
-        Scenario("a refusal", typed(b"2 a 1 3 _b png 0"), False, False, None,
+        Scenario("a refusal", typed(b"2 a 1 3 _b png 0"),
                  texts(*MENU, *QUESTIONS[2]) + confirmation(b"a1_b.png", b"a3_b.png"), b""),
-        Scenario("a choice outside 1 to 3 over an earlier list", typed(b"4"), False, True, None,
-                 texts(*MENU), EARLIER_LIST),
+        Scenario("a choice outside 1 to 3 over an earlier list", typed(b"4"), texts(*MENU),
+                 EARLIER_LIST, earlier_list=True),
         # A file size limit stops the list inside a line, so that the cut
         # back to whole lines (fstat, ftruncate) is made and can fail too.
         Scenario("a list cut short by a file size limit", typed(b"1 img 000001 999999 jpg 1"),
-                 False, False, 300007,
                  texts(*MENU, *QUESTIONS[1]) + confirmation(b"img000001.jpg", b"img999999.jpg")
-                 + text("TEXT_WRITE_FAILED"), lines_within(cut_list, 300007), url_list(cut_list)),
+                 + text("TEXT_WRITE_FAILED"), lines_within(cut_list, 300007), url_list(cut_list),
+                 limit=300007),
+        # Standard output closed is opened anew, which can fail too; the
+        # list file must never take its number.
+        Scenario("standard output closed", typed(b"1", b"img", b"001", b"003", b"jpg", b"1"),
+                 b"", format1_lines, screens_at_reads=[b""] * 6, one_by_one=True,
+                 output_closed=True),
     ]
 
 
@@ -158,6 +178,8 @@ class Run:
         def limits():
             if scenario.limit:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (scenario.limit, scenario.limit))
+            if scenario.output_closed:
+                os.close(1)
         # A session of its own, so that a run that hangs is ended whole, the
         # program with strace.
         child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -199,28 +221,34 @@ def program_process(child, under_strace):
     child where the child is strace (None until strace has started it)."""
     if not under_strace:
         return child.pid
-    try:
-        with open(f"/proc/{child.pid}/task/{child.pid}/children") as file:
-            found = file.read().split()
-    except OSError:
-        return None
-    return int(found[0]) if found else None
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        if parent == child.pid:
+            return int(entry)
+    return None
 
 
 def waits_for_input(child, under_strace):
     """Waits until the program sleeps in a read of its input, or in poll
     waiting for it; false when it has ended."""
     deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+    pid = None
     while time.monotonic() < deadline:
         if child.poll() is not None:
             return False
-        pid = program_process(child, under_strace)
+        pid = pid or program_process(child, under_strace)
         try:
             with open(f"/proc/{pid}/stat") as stat, open(f"/proc/{pid}/wchan") as wchan:
                 state = stat.read().rsplit(")", 1)[1].split()[0]
                 waiting_in = wchan.read()
         except OSError:
-            state, waiting_in = "", ""
+            # Gone: strace's own first children, which try what the system
+            # can trace, come and go before it starts the program.
+            pid, state, waiting_in = None, "", ""
         if pid and state == "S" and ("pipe_read" in waiting_in or "poll" in waiting_in):
             return True
         time.sleep(0.002)
@@ -240,13 +268,17 @@ def traced(scenario, trace, *options):
                under_strace=True)
 
 
-def failing(scenario, folder, kind, error, number):
+def failing(scenario, folder, kind, error, number, *more):
     """A run in which the call of `kind` numbered `number`, as strace counts
-    them from the start, fails with `error`; with strace's line of the call
-    that failed, or None where none did."""
+    them from the start, fails with `error`, and the injections `more` as
+    well; with strace's line of the first call that failed, or None where
+    none did."""
     trace = os.path.join(folder, "injected.trace")
-    run = traced(scenario, trace, "-e", f"trace={kind},rt_sigaction",
-                 "-e", f"inject={kind}:error={error}:when={number}")
+    more_options = [option for injection in more for option in ("-e", f"inject={injection}")]
+    # strace fails only calls that it traces.
+    kinds = ",".join([kind, "rt_sigaction", *(injection.split(":")[0] for injection in more)])
+    run = traced(scenario, trace, "-e", f"trace={kinds}",
+                 "-e", f"inject={kind}:error={error}:when={number}", *more_options)
     return run, injected_call(trace)
 
 
@@ -257,27 +289,32 @@ def the_sanitizers(struck):
 
 def calls_of_a_run(scenario, folder):
     """How many calls of each kind the run makes before its first own act
-    and from it on."""
+    and from it on; and which of its own reads (by number) read the input."""
     trace = os.path.join(folder, "whole.trace")
     run = traced(scenario, trace)
     before, own = collections.Counter(), collections.Counter()
+    input_reads = []
     with open(trace) as file:
         counts = before
         for line in file:
             call = CALL.match(line)
             if not call:
                 continue
-            if counts is before and FIRST_ACT.match(line[call.start(1):]):
+            line = line[call.start(1):]
+            if counts is before and FIRST_ACT.match(line):
                 counts = own
             counts[call.group(1)] += 1
+            if counts is own and line.startswith("read(0<"):
+                input_reads.append(own["read"])
     assert own, "the program's first own act was never seen"
-    return run, before, own
+    return run, before, own, input_reads
 
 
 class Sweep(unittest.TestCase):
-    def check_run(self, scenario, run, what, struck=None):
+    def check_run(self, scenario, run, what, struck=None, failed_read=None):
         """The holds of every run; `struck` is strace's line of the call that
-        failed, where one did."""
+        failed, where one did, and `failed_read` the number of the read of
+        the input that failed for good, where one did."""
         with self.subTest(f"{scenario.name}: {what}"):
             self.assertEqual(run.errors, "", "standard error")
             self.assertEqual(run.status, 1)
@@ -302,9 +339,13 @@ class Sweep(unittest.TestCase):
                     writes_a_list:
                 self.assertTrue(failed and not done, "a failed write or close of the list "
                                 "must show the write-failure text")
-            if struck and re.match(r"read\(0", struck):
-                self.assertTrue(scenario.screen.startswith(run.screen),
-                                "a read that fails ends the run quietly")
+            if failed_read:
+                # It ends the run quietly, there: no further text, and no
+                # list beyond the empty one of a format chosen before.
+                self.assertTrue(run.screen == scenario.screens_at_reads[failed_read - 1],
+                                "a read that fails ends the run quietly, there")
+                if not scenario.earlier_list:
+                    self.assertEqual(run.listed, None if failed_read == 1 else b"")
 
     def check_same(self, scenario, run, what):
         with self.subTest(f"{scenario.name}: {what}"):
@@ -317,7 +358,7 @@ class Sweep(unittest.TestCase):
         figures = []
         for scenario in scenarios():
             with tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
-                whole, before, own = calls_of_a_run(scenario, folder)
+                whole, before, own, input_reads = calls_of_a_run(scenario, folder)
                 self.check_same(scenario, whole, "no call fails")
                 kinds = sorted((set(own) | set(ALWAYS_TRIED)) - LEFT_OUT
                                - (SANITIZERS_OWN if SANITIZED else set()))
@@ -337,7 +378,9 @@ class Sweep(unittest.TestCase):
                             if the_sanitizers(struck):
                                 runtimes += 1
                                 continue
-                            self.check_run(scenario, run, what, struck)
+                            failed_read = (input_reads.index(number) + 1
+                                           if kind == "read" and number in input_reads else None)
+                            self.check_run(scenario, run, what, struck, failed_read)
                         runs += 1
                 runtime = f" (and {runtimes} of the sanitizer's own calls)" if runtimes else ""
                 figures.append(f"{scenario.name}: {runs} runs{runtime}; "
@@ -348,24 +391,32 @@ class Sweep(unittest.TestCase):
     def test_interrupted_and_not_ready_calls_are_made_again(self):
         """EINTR or EAGAIN once, at each read and each write: where the call
         is a read of the input or a write of the screen, the run goes on as
-        if nothing had happened."""
+        if nothing had happened. Where the wait for the descriptor to be
+        ready fails as well, the read fails for good, and the write is
+        dropped."""
         runs = 0
         for scenario in scenarios()[:2]:
             with tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
-                _, before, own = calls_of_a_run(scenario, folder)
+                _, before, own, input_reads = calls_of_a_run(scenario, folder)
                 for kind in ("read", "write"):
-                    for error in ("EINTR", "EAGAIN"):
+                    for error, more in [("EINTR", []), ("EAGAIN", []),
+                                        ("EAGAIN", ["poll:error=ENOMEM:when=1"])]:
                         for number in range(1, own[kind] + 1):
                             run, struck = failing(scenario, folder, kind, error,
-                                                  before[kind] + number)
+                                                  before[kind] + number, *more)
                             what = f"{kind} number {number} fails with {error}"
+                            if more:
+                                what += ", and so does the wait for it"
                             self.assertIsNotNone(struck, f"{what}: never struck")
                             if the_sanitizers(struck):
                                 continue
-                            if re.match(r"(read\(0|write\(1)<", struck):
+                            on_console = re.match(r"(read\(0|write\(1)<", struck)
+                            if on_console and not more:
                                 self.check_same(scenario, run, what)
                             else:
-                                self.check_run(scenario, run, what, struck)
+                                failed_read = (input_reads.index(number) + 1
+                                               if on_console and kind == "read" else None)
+                                self.check_run(scenario, run, what, struck, failed_read)
                             runs += 1
         print(f"interrupted or not ready: {runs} runs", file=sys.stderr)
 
@@ -381,8 +432,9 @@ class Sweep(unittest.TestCase):
                 whole = Run(scenario, PROGRAM, env)
                 self.check_same(scenario, whole, "no allocation fails")
                 with open(count_file) as file:
-                    count = int(file.read())
-                self.assertGreater(count, 0, "the program's first own act was never seen")
+                    count = file.read().strip()
+                self.assertNotEqual(count, "unseen", "the program's first own act was never seen")
+                count = int(count)
                 for number in range(1, count + 2):
                     run = Run(scenario, PROGRAM,
                               dict(env, RENBAN_FAILING_ALLOCATION=str(number)))
