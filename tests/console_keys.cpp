@@ -1,31 +1,46 @@
 // Presses keys at the console of a running renban.exe, for the console test
-// of the Windows build: attaches to renban's own console and writes key
-// events into its input, as the keyboard would. Each argument is one event:
+// of the Windows build: attaches to that renban's own console and writes key
+// events into its input, as the keyboard would. The renban is the one
+// started from RENBAN_EXE, its full path, as other tests may run other
+// copies at the same time. Each further argument is one event:
 //   release   a key let go (X, then Enter), with no key pressed
 //   modifiers Shift, Ctrl, Alt and the Japanese keyboard's 漢字 key, each
 //             pressed and let go
 //   key       X pressed
 //
-// Usage: console_keys.exe EVENT...
+// Usage: console_keys.exe RENBAN_EXE EVENT...
 #include <windows.h>
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-// The process id of the one running renban.exe; 0 when there is none.
-DWORD renban_process() {
+bool started_from(DWORD process_id, const char* path) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (process == nullptr) {
+        return false;
+    }
+    char image[MAX_PATH];
+    DWORD size = MAX_PATH;
+    const bool same =
+        QueryFullProcessImageNameA(process, 0, image, &size) && _stricmp(image, path) == 0;
+    CloseHandle(process);
+    return same;
+}
+
+// The process id of the renban.exe started from `path`; 0 when there is none.
+DWORD renban_process(const char* path) {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     DWORD found = 0;
     for (BOOL more = Process32First(snapshot, &entry); more;
          more = Process32Next(snapshot, &entry)) {
-        if (_stricmp(entry.szExeFile, "renban.exe") == 0) {
+        if (_stricmp(entry.szExeFile, "renban.exe") == 0 &&
+            started_from(entry.th32ProcessID, path)) {
             found = entry.th32ProcessID;
         }
     }
@@ -44,7 +59,8 @@ INPUT_RECORD key_event(WORD key, bool down, wchar_t character) {
     return record;
 }
 
-void add_events(const char* event, std::vector<INPUT_RECORD>& records) {
+// False for an event of no such name.
+bool add_events(const char* event, std::vector<INPUT_RECORD>& records) {
     if (std::strcmp(event, "release") == 0) {
         records.push_back(key_event('X', false, L'x'));
         records.push_back(key_event(VK_RETURN, false, L'\r'));
@@ -56,18 +72,21 @@ void add_events(const char* event, std::vector<INPUT_RECORD>& records) {
     } else if (std::strcmp(event, "key") == 0) {
         records.push_back(key_event('X', true, L'x'));
     } else {
-        std::fprintf(stderr, "console_keys.exe: no such event: %s\n", event);
+        return false;
     }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<INPUT_RECORD> records;
-    for (int at = 1; at < argc; ++at) {
-        add_events(argv[at], records);
+    for (int at = 2; at < argc; ++at) {
+        if (!add_events(argv[at], records)) {
+            return 2;
+        }
     }
-    const DWORD renban = renban_process();
+    const DWORD renban = argc > 1 ? renban_process(argv[1]) : 0;
     FreeConsole();
     if (renban == 0 || !AttachConsole(renban)) {
         return 2;

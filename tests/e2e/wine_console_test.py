@@ -280,14 +280,20 @@ class AtWineConsole(unittest.TestCase):
         of keys writes them into renban's console."""
         console = self.console("renban.exe")
         self.typed_ahead(console, "1 img 5 12 jpg", ("ERR_DIGITS",), ("TEXT_PRESS_KEY",))
-        self.press_at_console("release", "modifiers")
+        # The wait empties the console's input once its text is out: what is
+        # pressed must come after that, or it would be dropped unseen.
+        time.sleep(1)
+        self.press_at_console(console, "release", "modifiers")
         time.sleep(2)
         self.assertNotIn("[exit", console.screen(), "a key let go or a modifier ended the wait")
-        self.press_at_console("key")
+        self.press_at_console(console, "key")
         console.wait_for("[exit 1]")
 
-    def press_at_console(self, *events):
-        subprocess.run([*EMULATOR, windows_path(CONSOLE_KEYS), *events], check=True,
+    def press_at_console(self, console, *events):
+        """Writes `events` into the console of the renban.exe that runs in
+        `console`'s folder."""
+        renban = windows_path(os.path.join(console.folder, "renban.exe"))
+        subprocess.run([*EMULATOR, windows_path(CONSOLE_KEYS), renban, *events], check=True,
                        stdin=subprocess.DEVNULL, capture_output=True)
 
     def test_output_to_a_file_ends_without_a_wait(self):
