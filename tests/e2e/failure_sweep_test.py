@@ -212,6 +212,8 @@ class Run:
             os.killpg(child.pid, signal.SIGKILL)
             child.wait()
             raise AssertionError("still running: " + " ".join(command)) from None
+        child.stdout.close()
+        child.stderr.close()
         self.screen = out["screen"]
         self.errors = out["errors"].decode(errors="replace")
 
@@ -268,18 +270,30 @@ def traced(scenario, trace, *options):
                under_strace=True)
 
 
-def failing(scenario, folder, kind, error, number, *more):
-    """A run in which the call of `kind` numbered `number`, as strace counts
-    them from the start, fails with `error`, and the injections `more` as
-    well; with strace's line of the first call that failed, or None where
-    none did."""
+def failing(scenario, folder, before, kind, error, number, *more):
+    """A run in which the program's own call of `kind` numbered `number`
+    fails with `error`, and the injections `more` as well; with strace's
+    line of the first call that failed, or None where none did.
+
+    strace counts calls from the start: `before` is how many of `kind` come
+    before the program's first act in a run traced whole. Under a
+    sanitizer, whose runtime reads its memory map in as many pieces as the
+    map takes, that count may differ from run to run; a run that made
+    another count is made again with its own, which a few tries settle."""
     trace = os.path.join(folder, "injected.trace")
     more_options = [option for injection in more for option in ("-e", f"inject={injection}")]
     # strace fails only calls that it traces.
     kinds = ",".join([kind, "rt_sigaction", *(injection.split(":")[0] for injection in more)])
-    run = traced(scenario, trace, "-e", f"trace={kinds}",
-                 "-e", f"inject={kind}:error={error}:when={number}", *more_options)
-    return run, injected_call(trace)
+    for _ in range(5):
+        run = traced(scenario, trace, "-e", f"trace={kinds}",
+                     "-e", f"inject={kind}:error={error}:when={before + number}", *more_options)
+        struck, before_here = injected_call(trace, kind)
+        if before_here == before:
+            return run, struck
+        before = before_here if before_here is not None else \
+            calls_of_a_run(scenario, folder)[1][kind]
+    raise AssertionError(f"the calls of {kind} before the program's first act never came to "
+                         "the same count twice")
 
 
 def the_sanitizers(struck):
@@ -367,8 +381,8 @@ class Sweep(unittest.TestCase):
                 runs = runtimes = 0
                 for kind in kinds:
                     for number in range(1, own[kind] + 2):
-                        run, struck = failing(scenario, folder, kind, ERRORS[kind],
-                                              before[kind] + number)
+                        run, struck = failing(scenario, folder, before[kind], kind,
+                                              ERRORS[kind], number)
                         what = f"{kind} number {number} of {own[kind]} fails"
                         if number > own[kind]:
                             self.assertIsNone(struck, f"{what}: struck after the last")
@@ -402,8 +416,8 @@ class Sweep(unittest.TestCase):
                     for error, more in [("EINTR", []), ("EAGAIN", []),
                                         ("EAGAIN", ["poll:error=ENOMEM:when=1"])]:
                         for number in range(1, own[kind] + 1):
-                            run, struck = failing(scenario, folder, kind, error,
-                                                  before[kind] + number, *more)
+                            run, struck = failing(scenario, folder, before[kind], kind,
+                                                  error, number, *more)
                             what = f"{kind} number {number} fails with {error}"
                             if more:
                                 what += ", and so does the wait for it"
@@ -452,21 +466,25 @@ def done_or_failed(screen):
     return text("TEXT_DONE") in screen or text("TEXT_WRITE_FAILED") in screen
 
 
-def injected_call(trace):
-    """strace's line of the call that an injection failed, or None. The call
-    must be the program's own: at its first act or behind it."""
-    first_act_seen = False
+def injected_call(trace, kind):
+    """strace's line of the first call that an injection failed (or None),
+    and how many calls of `kind` the run made before its first act (None
+    where that never came)."""
+    struck = None
+    counted = 0
+    first_act = False
     with open(trace) as file:
         for line in file:
             call = CALL.match(line)
             if not call:
                 continue
             line = line[call.start(1):]
-            first_act_seen = first_act_seen or bool(FIRST_ACT.match(line))
-            if "(INJECTED)" in line:
-                assert first_act_seen, f"failed before the program's first act: {line}"
-                return line
-    return None
+            first_act = first_act or bool(FIRST_ACT.match(line))
+            if "(INJECTED)" in line and struck is None:
+                struck = line
+            if not first_act and call.group(1) == kind:
+                counted += 1
+    return struck, counted if first_act else None
 
 
 if __name__ == "__main__":
