@@ -33,7 +33,7 @@ void run_menu_and_dialogue(console& con) {
     show_menu(con);
     // An answer too long to be taken is no choice either.
     const std::optional<std::int32_t> choice = read_number(con).value;
-    // Any other answer ends the run silently, before the list file is touched.
+    // Any other answer asks nothing more and leaves the list file untouched.
     if (!choice || *choice < 1 || 3 < *choice) {
         return;
     }
