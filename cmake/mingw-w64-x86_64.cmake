@@ -1,12 +1,17 @@
 # Cross-building renban.exe for 64-bit Windows with MinGW-w64 (Debian package
-# g++-mingw-w64-x86-64-posix). Everything is linked statically, so that the
+# g++-mingw-w64-x86-64-win32). Everything is linked statically, so that the
 # program runs with no DLL beside it; the tests run under wine.
+#
+# The win32 thread model: the C++ library's one-time set-ups (the first
+# locale, made for the first stream) use the system's own, where the posix
+# model's emulation of threads allocates for them and crashes when that
+# allocation fails. renban starts no thread of its own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(mingw_prefix x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${mingw_prefix}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${mingw_prefix}-g++-posix)
+set(CMAKE_C_COMPILER ${mingw_prefix}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${mingw_prefix}-g++-win32)
 set(CMAKE_RC_COMPILER ${mingw_prefix}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${mingw_prefix})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
