@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "console/stream_adapters.h"
 #include "console/system_streams.h"
 
@@ -72,11 +74,14 @@ void use_code_page_932(UINT(WINAPI* get)(), BOOL(WINAPI* set)(UINT), UINT& befor
 
 // Reads what the console or the pipe or file behind standard input gives.
 // ReadFile fails on a handle that is closed or broken, and on a pipe whose
-// writer has gone: each is the end of the input.
+// writer has gone: each is the end of the input. A message longer than the
+// room (a message-mode pipe) is no failure: ReadFile delivers what fits and
+// says ERROR_MORE_DATA, and the rest comes with the next read.
 std::size_t read_standard_input(char* bytes, std::size_t room) {
     DWORD arrived = 0;
     if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), bytes, static_cast<DWORD>(room), &arrived,
-                  nullptr)) {
+                  nullptr) &&
+        GetLastError() != ERROR_MORE_DATA) {
         return 0;
     }
     return arrived;
@@ -90,8 +95,11 @@ bool write_standard_output(const char* bytes, std::size_t size) {
             written == 0) {
             return false;
         }
-        bytes += written;
-        size -= written;
+        // A console host has reported more than it was given (twice the
+        // count, after a write held up by a selection): all of it arrived.
+        const std::size_t taken = std::min<std::size_t>(written, size);
+        bytes += taken;
+        size -= taken;
     }
     return true;
 }
