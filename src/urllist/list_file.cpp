@@ -33,9 +33,15 @@ void cut_to_whole_lines(const list_file& file, std::string_view attempted) {
 }
 
 // Hands the bytes to the system in one write, and keeps count of what
-// arrived and where its last whole line ends.
+// arrived and where its last whole line ends. The stream has no buffer of
+// its own; should the C library have kept one all the same, the flush
+// empties it, into the file or dropped, so that the file's length tells
+// what arrived.
 bool hand_over(list_file& file, std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream.get()) != bytes.size()) {
+    const bool written =
+        std::fwrite(bytes.data(), 1, bytes.size(), file.stream.get()) == bytes.size();
+    const bool flushed = std::fflush(file.stream.get()) == 0;
+    if (!written || !flushed) {
         file.failed = true;
         cut_to_whole_lines(file, bytes);
         return false;
@@ -70,7 +76,7 @@ std::optional<list_file> open_list_file() {
     list_file file;
     file.stream.reset(stream);
     // The block is the buffer; a second one in the C library would only add
-    // a copy of every byte.
+    // a copy of every byte. (Should it stay, each write is flushed.)
     std::setvbuf(stream, nullptr, _IONBF, 0);
     file.block.resize(LIST_BLOCK_SIZE);
     return file;
