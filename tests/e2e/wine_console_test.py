@@ -60,16 +60,19 @@ def windows_path(path):
 class Console:
     """One command at a console of wine's, on a terminal of its own, in a
     fresh folder that holds a copy of renban.exe, as a download would, and
-    `files`: names and their bytes."""
+    `files`: names and their bytes. `environment` is added to the command's
+    environment."""
 
-    def __init__(self, *command, files=None, redirections=""):
+    def __init__(self, *command, files=None, redirections="", environment=None):
         self.folder = tempfile.mkdtemp(prefix="renban-console-")
         shutil.copy(RENBAN, self.folder)
         for name, content in (files or {}).items():
             with open(os.path.join(self.folder, name), "wb") as file:
                 file.write(content)
         self.socket = f"renban-test-{os.getpid()}-{time.monotonic_ns()}"
-        line = " ".join(shlex.quote(word) for word in [*EMULATOR, *command]) + redirections
+        settings = [f"{name}={value}" for name, value in (environment or {}).items()]
+        line = " ".join(shlex.quote(word) for word in ["env", *settings, *EMULATOR, *command]) \
+            + redirections
         # wine leaves the terminal's signal keys on: Ctrl+C reaches the
         # program as the console's Ctrl+C, but Ctrl+Z would stop wine, where
         # a Windows console passes it on as a key. The terminal is told to do

@@ -1,0 +1,439 @@
+"""Every call may fail, on Windows too: a fault build of renban.exe (the
+program's own objects, linked with tests/import_faults.cpp through ld's
+--wrap) fails each call of the system and the C runtime that a run makes,
+kind by kind, from the first to one past the last, counted from `main` on.
+ReadFile and WriteFile also answer oddly but truly, each in runs of their
+own: ERROR_MORE_DATA with the bytes delivered (a message-mode pipe), and a
+count of bytes written past the size asked (a console host after a write
+held up by a selection). Such a run must be the run without a failure:
+the same screen, the same list, the same calls.
+
+Every run must end by itself with status 1 and nothing on standard error
+(no runtime's text, no fault); uho.txt holds whole lines that begin the
+run's list, or is absent, or is left untouched where the run chooses no
+format; the done text shows only over the whole list; a failed write or
+close of the list shows the write-failure text; a failed read of the input
+ends the run quietly, there.
+
+The runs: piped (a list of many blocks, format 3, a refusal, a choice
+outside 1 to 3 over an earlier list, and a disk that fills, whose cut back
+to whole lines can fail too); and at wine's console, the answers typed
+there: shared with cmd between two probes of the console's code pages,
+which must show the same pages after as before (only where the very call
+that puts a page back fails may that page stay), and with a console of
+renban's own, where the run ends waiting for a key.
+
+Usage: import_sweep_test.py --nm NM --objects OBJECT... --probe PROBE_EXE
+                            -- EMULATOR... FAULT_EXE
+"""
+import collections
+import dataclasses
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import renban_run
+import wine_console_test
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
+from wine_console_test import Console, flat, shown, windows_path
+
+NM = None
+OBJECTS = []
+PROBE = None
+EMULATOR = []
+FAULT_EXE = None
+
+# Each kind that the fault library can fail, and what its failure is.
+KINDS = {
+    "ReadFile": "FALSE, ERROR_BROKEN_PIPE",
+    "WriteFile": "FALSE, ERROR_NO_DATA",
+    "GetStdHandle": "INVALID_HANDLE_VALUE",
+    "GetConsoleMode": "FALSE, ERROR_INVALID_HANDLE",
+    "GetConsoleCP": "0",
+    "SetConsoleCP": "FALSE, ERROR_INVALID_PARAMETER",
+    "GetConsoleOutputCP": "0",
+    "SetConsoleOutputCP": "FALSE, ERROR_INVALID_PARAMETER",
+    "SetConsoleCtrlHandler": "FALSE, ERROR_NOT_ENOUGH_MEMORY",
+    "GetConsoleProcessList": "0",
+    "FlushConsoleInputBuffer": "FALSE, ERROR_INVALID_HANDLE",
+    "ReadConsoleInputW": "FALSE, ERROR_INVALID_HANDLE",
+    "fopen": "NULL, EACCES",
+    "fwrite": "half written, ENOSPC",
+    "fclose": "closed, then EOF, EIO",
+    "fflush": "EOF, ENOSPC",
+    "setvbuf": "-1, EINVAL",
+    "_chsize_s": "ENOSPC",
+    "_filelengthi64": "-1, EBADF",
+    "atexit": "-1",
+    "malloc": "NULL, ENOMEM",
+    "calloc": "NULL, ENOMEM",
+    "realloc": "NULL, ENOMEM",
+}
+# Tried in every scenario, made by its run or not: a run that starts making
+# one must not go untried.
+ALWAYS_TRIED = ["ReadFile", "WriteFile", "GetStdHandle", "GetConsoleMode", "fopen", "fwrite",
+                "fflush", "fclose", "setvbuf", "malloc"]
+ODD_ANSWERS = {"ReadFile": "more_data", "WriteFile": "past_size"}
+# What the program's objects call that can't fail: copying memory, a lock
+# that waits, the last error of the thread, a stream's descriptor.
+CANNOT_FAIL = {"memcpy", "memmove", "memset", "memchr", "memcmp", "strlen",
+               "AcquireSRWLockExclusive", "ReleaseSRWLockExclusive", "GetLastError", "_fileno",
+               "free"}
+# The C++ runtime's own names, which reach the system only through the
+# functions above.
+CXX_RUNTIME = re.compile(r"^(_Z|__cxa_|__gxx_|_Unwind_|__gnu_|__emutls_|___chkstk|__chkstk)")
+
+EARLIER_LIST = b"http://example.com/old.jpg\r\n"
+
+
+@dataclasses.dataclass
+class Scenario:
+    """A piped run that the sweep fails: its answers, with what it shows and
+    leaves when nothing fails (None where only the holds are known)."""
+    name: str
+    typed: bytes
+    screen: bytes
+    listed: bytes
+    whole_list: bytes  # the list that the answers ask for
+    earlier_list: bool = False
+    injected: str = ""  # failures of every run of the scenario
+
+
+def piped_scenarios():
+    many = [b"img%06d.jpg" % n for n in range(1, 60001)]
+    format3 = [b"v01_11p.jpg", b"v02_12p.jpg", b"v03_13p.jpg"]
+    # Lines of 19 bytes: a block holds an odd number of them, so that half a
+    # block ends inside a line.
+    filling = [b"photo%08d.jpg" % n for n in range(1, 40001)]
+    return [
+        Scenario("a list of many blocks", b"1 img 000001 060000 jpg 1\n",
+                 texts(*MENU, *QUESTIONS[1]) + confirmation(many[0], many[-1])
+                 + text("TEXT_DONE"), url_list(many), url_list(many)),
+        Scenario("format 3", b"3 v 01 03 _ 11 13 p jpg 1\n",
+                 texts(*MENU, *QUESTIONS[3]) + confirmation(format3[0], format3[-1])
+                 + text("TEXT_DONE"), url_list(format3), url_list(format3)),
+        Scenario("a refusal", b"2 a 1 3 _b png 0\n",
+                 texts(*MENU, *QUESTIONS[2]) + confirmation(b"a1_b.png", b"a3_b.png"), b"",
+                 url_list([b"a1_b.png", b"a2_b.png", b"a3_b.png"])),
+        Scenario("a choice outside 1 to 3 over an earlier list", b"4\n", texts(*MENU),
+                 EARLIER_LIST, EARLIER_LIST, earlier_list=True),
+        # The second block's write stops halfway, inside a line: the list is
+        # cut back to whole lines (_filelengthi64, _chsize_s), which can fail.
+        Scenario("a disk that fills", b"1 photo 00000001 00040000 jpg 1\n",
+                 texts(*MENU, *QUESTIONS[1]) + confirmation(filling[0], filling[-1])
+                 + text("TEXT_WRITE_FAILED"), None, url_list(filling), injected="fwrite:2"),
+    ]
+
+
+class Outcome:
+    """What a run left: screen, list (None where there is no uho.txt),
+    status, standard error, the calls it made by kind, and the injections
+    that struck ({kind: number})."""
+
+    def __init__(self, screen, listed, status, errors, counts_file):
+        self.screen, self.listed, self.status, self.errors = screen, listed, status, errors
+        self.counts, self.struck = collections.Counter(), {}
+        if os.path.exists(counts_file):
+            with open(counts_file) as file:
+                for line in file:
+                    words = line.split()
+                    if words[0] == "struck":
+                        self.struck[words[1]] = int(words[2])
+                    else:
+                        self.counts[words[0]] = int(words[1])
+
+
+def injections(*items):
+    return ",".join(item for item in items if item)
+
+
+def piped_run(scenario, failing=""):
+    with tempfile.TemporaryDirectory(prefix="renban-imports-") as folder:
+        if scenario.earlier_list:
+            with open(os.path.join(folder, "uho.txt"), "wb") as file:
+                file.write(EARLIER_LIST)
+        counts = os.path.join(folder, "counts.txt")
+        env = dict(os.environ, RENBAN_CALL_COUNTS=windows_path(counts),
+                   RENBAN_FAILING_CALLS=injections(scenario.injected, failing))
+        # A session of its own, so that a run that hangs is ended whole.
+        child = subprocess.Popen([*EMULATOR, FAULT_EXE], stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=folder,
+                                 env=env, start_new_session=True)
+        try:
+            screen, errors = child.communicate(scenario.typed,
+                                               timeout=renban_run.HANG_LIMIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()
+            raise AssertionError(f"{scenario.name}, {failing}: still running") from None
+        path = os.path.join(folder, "uho.txt")
+        listed = None
+        if os.path.isfile(path):
+            with open(path, "rb") as file:
+                listed = file.read()
+        return Outcome(screen, listed, child.returncode, errors.decode(errors="replace"), counts)
+
+
+def sweep(clean, tried):
+    """The runs of a sweep over the calls that `clean` made: (kind, number,
+    answer), each call failed in turn and one past the last, then each read
+    and write answered oddly."""
+    for kind in sorted(set(clean.counts) | set(tried)):
+        for number in range(1, clean.counts[kind] + 2):
+            yield kind, number, None
+    for kind, answer in ODD_ANSWERS.items():
+        for number in range(1, clean.counts[kind] + 1):
+            yield kind, number, answer
+
+
+class ImportSweep(unittest.TestCase):
+    def test_every_import_of_the_program_can_be_failed(self):
+        """Every function of the system or the C runtime that the program's
+        objects call is one that the sweep fails, or one that can't fail."""
+        undefined = subprocess.run([NM, "-u", *OBJECTS], capture_output=True, text=True,
+                                   check=True).stdout.split()
+        called = {name.removeprefix("__imp_") for name in undefined
+                  if name not in ("U",) and not name.endswith(":") and not CXX_RUNTIME.match(name)}
+        self.assertEqual(sorted(called - set(KINDS) - CANNOT_FAIL), [],
+                         "called by the program, and never failed by the sweep")
+
+    def check_holds(self, scenario, run, what, kind=None):
+        with self.subTest(f"{scenario.name}: {what}"):
+            self.assertEqual(run.errors, "", "standard error")
+            self.assertEqual(run.status, 1)
+            self.assertEqual(set(run.counts) - set(KINDS), set(), "kinds the sweep doesn't know")
+            done = text("TEXT_DONE") in run.screen
+            failed = text("TEXT_WRITE_FAILED") in run.screen
+            if scenario.earlier_list:
+                self.assertEqual(run.listed, EARLIER_LIST, "the earlier list is left as it was")
+            elif run.listed is not None:
+                self.assertTrue(scenario.whole_list.startswith(run.listed),
+                                "the list is not the run's")
+                # Unless the cut back to whole lines failed, which leaves
+                # what arrived.
+                if kind != "_chsize_s":
+                    self.assertTrue(run.listed == b"" or run.listed.endswith(b"\r\n"),
+                                    "the list ends inside a line")
+            if done:
+                self.assertTrue(run.listed == scenario.whole_list, "done over an incomplete list")
+            if kind in ("fwrite", "fflush", "fclose") and kind in run.struck and \
+                    scenario.listed != b"" and not scenario.earlier_list:
+                self.assertTrue(failed and not done, "a failed write or close of the list "
+                                "must show the write-failure text")
+            if kind == "ReadFile" and "ReadFile" in run.struck:
+                self.assertTrue(run.screen == texts(*MENU), "a failed read ends the run there")
+                if not scenario.earlier_list:
+                    self.assertIsNone(run.listed)
+
+    def check_same(self, scenario, run, clean, what):
+        with self.subTest(f"{scenario.name}: {what}"):
+            self.assertEqual(run.errors, "", "standard error")
+            self.assertEqual(run.status, 1)
+            self.assertTrue(run.screen == clean.screen, "the screen differs")
+            self.assertTrue(run.listed == clean.listed, "the list differs")
+            self.assertEqual(run.counts, clean.counts, "the calls differ")
+
+    def test_every_call_fails_in_turn_piped(self):
+        figures = []
+        started = time.monotonic()
+        for scenario in piped_scenarios():
+            clean = piped_run(scenario)
+            self.check_holds(scenario, clean, "no call fails")
+            if scenario.listed is not None:
+                self.assertTrue(clean.screen == scenario.screen, f"{scenario.name}: the screen")
+                self.assertTrue(clean.listed == scenario.listed, f"{scenario.name}: the list")
+            else:
+                self.assertTrue(clean.screen == scenario.screen, f"{scenario.name}: the screen")
+                self.assertTrue(clean.listed, f"{scenario.name}: the list begun")
+            runs = collections.Counter()
+            for kind, number, answer in sweep(clean, ALWAYS_TRIED):
+                failing = f"{kind}:{number}" + (f":{answer}" if answer else "")
+                run = piped_run(scenario, failing)
+                what = (f"{kind} number {number} of {clean.counts[kind]} "
+                        + (f"answers {answer}" if answer else "fails"))
+                if answer or number > clean.counts[kind]:
+                    self.check_same(scenario, run, clean, what)
+                else:
+                    self.assertEqual(run.struck.get(kind), number, f"{what}: never struck")
+                    self.check_holds(scenario, run, what, kind)
+                runs[answer or "fails"] += 1
+            figures.append(f"{scenario.name}: {sum(runs.values())} runs ({runs['fails']} "
+                           f"failing, {runs['more_data']} more data, {runs['past_size']} past "
+                           f"the size); " + ", ".join(f"{kind} {count}" for kind, count in
+                                                      sorted(clean.counts.items())))
+        figures.append(f"piped: {time.monotonic() - started:.0f} s")
+        print("\n".join(figures), file=sys.stderr)
+
+    def test_every_call_fails_in_turn_at_the_console(self):
+        figures = []
+        started = time.monotonic()
+        for scenario in console_scenarios():
+            clean = console_run(scenario)
+            self.check_at_console(scenario, clean, "no call fails")
+            self.assertIn(flat(scenario.ends_with), flat(clean.screen), scenario.name)
+            runs = collections.Counter()
+            for kind, number, answer in sweep(clean, []):
+                failing = f"{kind}:{number}" + (f":{answer}" if answer else "")
+                run = console_run(scenario, failing)
+                what = (f"{kind} number {number} of {clean.counts[kind]} "
+                        + (f"answers {answer}" if answer else "fails"))
+                if answer or number > clean.counts[kind]:
+                    self.check_same_at_console(scenario, run, clean, what)
+                else:
+                    self.assertEqual(run.struck.get(kind), number, f"{what}: never struck")
+                    self.check_at_console(scenario, run, what, kind, number, clean)
+                runs[answer or "fails"] += 1
+            figures.append(f"{scenario.name}: {sum(runs.values())} runs ({runs['fails']} "
+                           f"failing, {runs['more_data']} more data, {runs['past_size']} past "
+                           f"the size); " + ", ".join(f"{kind} {count}" for kind, count in
+                                                      sorted(clean.counts.items())))
+        figures.append(f"at the console: {time.monotonic() - started:.0f} s")
+        print("\n".join(figures), file=sys.stderr)
+
+    def check_at_console(self, scenario, run, what, kind=None, number=None, clean=None):
+        with self.subTest(f"{scenario.name}: {what}"):
+            self.assertEqual(run.errors, b"", "standard error")
+            self.assertEqual(run.status, 1)
+            self.assertEqual(set(run.counts) - set(KINDS), set(), "kinds the sweep doesn't know")
+            screen = flat(run.screen)
+            done = flat(shown("TEXT_DONE")) in screen
+            if run.listed is not None:
+                self.assertTrue(scenario.whole_list.startswith(run.listed),
+                                "the list is not the run's")
+            if done:
+                self.assertTrue(run.listed == scenario.whole_list, "done over an incomplete list")
+            if kind in ("fwrite", "fflush", "fclose") and scenario.whole_list:
+                self.assertIn(flat(shown("TEXT_WRITE_FAILED")), screen, "a failed write or "
+                              "close of the list must show the write-failure text")
+                self.assertFalse(done)
+            if scenario.shared:
+                before, after = run.code_pages
+                # Only where the call that puts a page back fails, as the last
+                # call of its kind, may that page stay at 932.
+                puts_back = {"SetConsoleOutputCP": 0, "SetConsoleCP": 1}
+                if kind in puts_back and number == clean.counts[kind] and number > 1:
+                    at = puts_back[kind]
+                    self.assertEqual(after[at], "932")
+                    after = tuple(before[i] if i == at else after[i] for i in range(2))
+                self.assertEqual(before, after, "the code pages after the run")
+
+    def check_same_at_console(self, scenario, run, clean, what):
+        with self.subTest(f"{scenario.name}: {what}"):
+            self.assertEqual(run.errors, b"", "standard error")
+            self.assertEqual(run.status, 1)
+            self.assertEqual(flat(run.screen), flat(clean.screen), "the screen differs")
+            self.assertTrue(run.listed == clean.listed, "the list differs")
+            self.assertEqual(run.counts, clean.counts, "the calls differ")
+            if scenario.shared:
+                self.assertEqual(run.code_pages, clean.code_pages)
+
+
+@dataclasses.dataclass
+class ConsoleScenario:
+    """A run at wine's console, each answer typed there on its line once its
+    question shows: a console delivers one line a read."""
+    name: str
+    answers: list
+    prompts: list  # the question that each answer answers
+    shared: bool  # with cmd, between two probes; else a console of its own
+    ends_with: str  # what the screen shows last, when nothing fails
+    whole_list: bytes
+
+
+def console_scenarios():
+    return [
+        ConsoleScenario("shared with cmd", ["1", "img", "001", "003", "jpg", "1"],
+                        ["TEXT_MENU_PROMPT", *QUESTIONS[1], "ASK_CONFIRM"], True,
+                        shown("TEXT_DONE"),
+                        url_list([b"img001.jpg", b"img002.jpg", b"img003.jpg"])),
+        ConsoleScenario("a console of its own", ["1", "img", "5", "12", "jpg"],
+                        ["TEXT_MENU_PROMPT", *QUESTIONS[1]], False,
+                        shown("ERR_DIGITS") + shown("TEXT_PRESS_KEY"), b""),
+    ]
+
+
+def waits_for_answer(console, prompt):
+    """Waits until the screen ends with `prompt`; or, where a failure has
+    kept the prompt from the screen, until the screen has stood still for a
+    while. Typed any earlier, an answer could reach the terminal before
+    wine's console takes the keys from it, with its Enter turned into a
+    line feed that ends no line."""
+    deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+    last, still_since = None, time.monotonic()
+    while time.monotonic() < deadline:
+        screen = flat(console.screen())
+        if screen.endswith(flat(shown(prompt))) or "[exit" in screen:
+            return
+        if screen != last:
+            last, still_since = screen, time.monotonic()
+        elif time.monotonic() - still_since > 2:
+            return
+        time.sleep(0.1)
+    raise AssertionError(f"the run never asked\n{console.screen()}")
+
+
+PROBE_LINE = re.compile(r"code pages: output (\d+), input (\d+);( status=(\d+))?")
+
+
+def console_run(scenario, failing=""):
+    """One run at wine's console: the answers typed as the questions show,
+    and, at a console of its own, a key pressed until the run ends."""
+    exe = os.path.basename(FAULT_EXE)
+    with open(PROBE, "rb") as file:
+        probe = file.read()
+    environment = {"RENBAN_FAILING_CALLS": failing, "RENBAN_CALL_COUNTS": "counts.txt"}
+    if scenario.shared:
+        console = Console("cmd", "/v:on", "/c", f"code_page_probe.exe & {exe} 2>errors.txt & "
+                          "code_page_probe.exe status=!errorlevel!",
+                          files={"code_page_probe.exe": probe}, environment=environment)
+    else:
+        console = Console(exe, redirections=" 2>errors.txt", environment=environment)
+    try:
+        for prompt, answer in zip(scenario.prompts, scenario.answers):
+            waits_for_answer(console, prompt)
+            console.type(answer)
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+        while "[exit" not in console.screen():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{failing}: still running\n{console.screen()}")
+            if not scenario.shared:
+                console.press("x")  # the key that ends the wait
+            time.sleep(0.3)
+        screen = console.screen()
+        run = Outcome(screen, console.list_file(), None, None,
+                      os.path.join(console.folder, "counts.txt"))
+        with open(os.path.join(console.folder, "errors.txt"), "rb") as file:
+            run.errors = file.read()
+        if scenario.shared:
+            probes = PROBE_LINE.findall(screen)
+            assert len(probes) == 2, screen
+            run.code_pages = tuple(probe[:2] for probe in probes)
+            run.status = int(probes[1][3])
+        else:
+            run.status = int(re.search(r"\[exit (\d+)\]", screen).group(1))
+        # What the screen shows behind the run is the presses of the key.
+        run.screen = screen.split("[exit")[0].rstrip("x\n ")
+        return run
+    finally:
+        console.close()
+
+
+if __name__ == "__main__":
+    arguments = sys.argv[1:]
+    split = arguments.index("--")
+    options, command = arguments[:split], arguments[split + 1:]
+    NM = options[options.index("--nm") + 1]
+    PROBE = os.path.abspath(options[options.index("--probe") + 1])
+    # CMake hands the objects over as one list, its items between semicolons.
+    OBJECTS = [object_file for argument in options[options.index("--objects") + 1:
+                                                   options.index("--probe")]
+               for object_file in argument.split(";")]
+    *EMULATOR, FAULT_EXE = renban_run.command(command)
+    FAULT_EXE = os.path.abspath(FAULT_EXE)
+    wine_console_test.EMULATOR, wine_console_test.RENBAN = EMULATOR, FAULT_EXE
+    unittest.main(argv=sys.argv[:1], verbosity=2)

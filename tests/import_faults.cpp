@@ -1,0 +1,472 @@
+// Linked into a fault build of renban.exe (Windows) through ld's --wrap: every
+// call of the system and the C runtime that the program makes passes through
+// here, and the one chosen fails, as the system fails it. The program's own
+// objects are linked unchanged; only the links between them and the system
+// pass through here.
+//
+// Calls are counted kind by kind from `main` on: what the runtime does before
+// the program starts is not the program's. The environment chooses:
+//
+//   RENBAN_FAILING_CALLS  KIND:NUMBER[:ANSWER], comma-separated: the call of
+//                         KIND numbered NUMBER fails with the kind's error,
+//                         or, with ANSWER, answers oddly but truly:
+//                         ReadFile:N:more_data reads, then reports
+//                         ERROR_MORE_DATA with the bytes delivered;
+//                         WriteFile:N:past_size writes, then reports more
+//                         bytes written than were asked for.
+//   RENBAN_CALL_COUNTS    a file that takes, once main returns, a line
+//                         "KIND COUNT" for each kind called and a line
+//                         "struck KIND NUMBER" for each injection that struck.
+//
+// Imports of kernel32 and msvcrt that the program names as __imp_NAME are
+// pointers: each __wrap___imp_NAME is a pointer to the stand-in here, which
+// calls the real one through __real___imp_NAME.
+#include <windows.h>
+
+#include <io.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+enum kind {
+    READ_FILE,
+    WRITE_FILE,
+    GET_STD_HANDLE,
+    GET_CONSOLE_MODE,
+    GET_CONSOLE_CP,
+    SET_CONSOLE_CP,
+    GET_CONSOLE_OUTPUT_CP,
+    SET_CONSOLE_OUTPUT_CP,
+    SET_CONSOLE_CTRL_HANDLER,
+    GET_CONSOLE_PROCESS_LIST,
+    FLUSH_CONSOLE_INPUT_BUFFER,
+    READ_CONSOLE_INPUT_W,
+    FOPEN,
+    FWRITE,
+    FCLOSE,
+    FFLUSH,
+    SETVBUF,
+    CHSIZE_S,
+    FILELENGTHI64,
+    ATEXIT,
+    MALLOC,
+    CALLOC,
+    REALLOC,
+    KINDS
+};
+
+constexpr const char* KIND_NAMES[KINDS] = {"ReadFile",
+                                           "WriteFile",
+                                           "GetStdHandle",
+                                           "GetConsoleMode",
+                                           "GetConsoleCP",
+                                           "SetConsoleCP",
+                                           "GetConsoleOutputCP",
+                                           "SetConsoleOutputCP",
+                                           "SetConsoleCtrlHandler",
+                                           "GetConsoleProcessList",
+                                           "FlushConsoleInputBuffer",
+                                           "ReadConsoleInputW",
+                                           "fopen",
+                                           "fwrite",
+                                           "fclose",
+                                           "fflush",
+                                           "setvbuf",
+                                           "_chsize_s",
+                                           "_filelengthi64",
+                                           "atexit",
+                                           "malloc",
+                                           "calloc",
+                                           "realloc"};
+
+// What the chosen call does in place of the real one.
+enum class answer { none, fail, more_data, past_size };
+
+struct injection {
+    kind what;
+    unsigned long number;
+    answer how;
+};
+
+constexpr int MAX_INJECTIONS = 4;
+
+// Plain data, set up on the first call from main on: the environment is read
+// through calls that are not counted, and nothing here allocates.
+struct sweep_state {
+    bool counting = false;
+    unsigned long counted[KINDS] = {};
+    injection injections[MAX_INJECTIONS] = {};
+    int injection_count = 0;
+    unsigned long struck[KINDS] = {};
+} state;
+
+kind kind_named(std::string_view name) {
+    for (int k = 0; k < KINDS; ++k) {
+        if (name == KIND_NAMES[k]) {
+            return static_cast<kind>(k);
+        }
+    }
+    return KINDS;
+}
+
+void read_injections() {
+    char chosen[256] = {};
+    const DWORD length = GetEnvironmentVariableA("RENBAN_FAILING_CALLS", chosen, sizeof chosen);
+    if (length == 0 || length >= sizeof chosen) {
+        return;
+    }
+    std::string_view rest(chosen, length);
+    while (!rest.empty() && state.injection_count < MAX_INJECTIONS) {
+        const std::size_t comma = rest.find(',');
+        std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        const std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        injection& next = state.injections[state.injection_count];
+        next.what = kind_named(item.substr(0, colon));
+        std::string_view number = item.substr(colon + 1);
+        const std::size_t second = number.find(':');
+        next.how = answer::fail;
+        if (second != std::string_view::npos) {
+            const std::string_view how = number.substr(second + 1);
+            next.how = how == "more_data"   ? answer::more_data
+                       : how == "past_size" ? answer::past_size
+                                            : answer::none;
+            number = number.substr(0, second);
+        }
+        next.number = std::strtoul(std::string(number).c_str(), nullptr, 10);
+        if (next.what != KINDS && next.how != answer::none) {
+            ++state.injection_count;
+        }
+    }
+}
+
+// Counts a call of `what`; tells how it is to be answered.
+answer counted(kind what) {
+    if (!state.counting) {
+        return answer::none;
+    }
+    const unsigned long number = ++state.counted[what];
+    for (int i = 0; i < state.injection_count; ++i) {
+        const injection& chosen = state.injections[i];
+        if (chosen.what == what && chosen.number == number) {
+            state.struck[what] = number;
+            return chosen.how;
+        }
+    }
+    return answer::none;
+}
+
+void write_counts() {
+    state.counting = false;  // what is called from here on is not the program's
+    char path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA("RENBAN_CALL_COUNTS", path, sizeof path);
+    if (length == 0 || length >= sizeof path) {
+        return;
+    }
+    std::FILE* const file = std::fopen(path, "w");
+    if (file == nullptr) {
+        return;
+    }
+    for (int k = 0; k < KINDS; ++k) {
+        if (state.counted[k] != 0) {
+            std::fprintf(file, "%s %lu\n", KIND_NAMES[k], state.counted[k]);
+        }
+        if (state.struck[k] != 0) {
+            std::fprintf(file, "struck %s %lu\n", KIND_NAMES[k], state.struck[k]);
+        }
+    }
+    std::fclose(file);
+}
+
+}  // namespace
+
+// Declares the real import `real` and the pointer `wrap` that the program's
+// calls go through, pointing at `stand_in`.
+#define WRAP_IMPORT(name, stand_in)                 \
+    extern "C" {                                    \
+    extern decltype(&name) __real___imp_##name;     \
+    decltype(&name) __wrap___imp_##name = stand_in; \
+    }
+
+namespace {
+
+BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
+                      LPOVERLAPPED overlapped);
+BOOL WINAPI write_file(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD written,
+                       LPOVERLAPPED overlapped);
+HANDLE WINAPI get_std_handle(DWORD which);
+BOOL WINAPI get_console_mode(HANDLE handle, LPDWORD mode);
+UINT WINAPI get_console_cp();
+BOOL WINAPI set_console_cp(UINT page);
+UINT WINAPI get_console_output_cp();
+BOOL WINAPI set_console_output_cp(UINT page);
+BOOL WINAPI set_console_ctrl_handler(PHANDLER_ROUTINE handler, BOOL add);
+DWORD WINAPI get_console_process_list(LPDWORD processes, DWORD room);
+BOOL WINAPI flush_console_input_buffer(HANDLE handle);
+BOOL WINAPI read_console_input_w(HANDLE handle, PINPUT_RECORD records, DWORD room, LPDWORD count);
+int __cdecl chsize_s(int descriptor, __int64 size);
+__int64 __cdecl filelengthi64(int descriptor);
+
+}  // namespace
+
+WRAP_IMPORT(ReadFile, read_file)
+WRAP_IMPORT(WriteFile, write_file)
+WRAP_IMPORT(GetStdHandle, get_std_handle)
+WRAP_IMPORT(GetConsoleMode, get_console_mode)
+WRAP_IMPORT(GetConsoleCP, get_console_cp)
+WRAP_IMPORT(SetConsoleCP, set_console_cp)
+WRAP_IMPORT(GetConsoleOutputCP, get_console_output_cp)
+WRAP_IMPORT(SetConsoleOutputCP, set_console_output_cp)
+WRAP_IMPORT(SetConsoleCtrlHandler, set_console_ctrl_handler)
+WRAP_IMPORT(GetConsoleProcessList, get_console_process_list)
+WRAP_IMPORT(FlushConsoleInputBuffer, flush_console_input_buffer)
+WRAP_IMPORT(ReadConsoleInputW, read_console_input_w)
+WRAP_IMPORT(_chsize_s, chsize_s)
+WRAP_IMPORT(_filelengthi64, filelengthi64)
+
+namespace {
+
+BOOL failed_with(DWORD error) {
+    SetLastError(error);
+    return FALSE;
+}
+
+BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
+                      LPOVERLAPPED overlapped) {
+    switch (counted(READ_FILE)) {
+        case answer::fail:
+            *arrived = 0;
+            return failed_with(ERROR_BROKEN_PIPE);
+        case answer::more_data:
+            // A message longer than the room: what fits is delivered, and the
+            // rest waits for the next read.
+            if (__real___imp_ReadFile(handle, bytes, room, arrived, overlapped) && *arrived > 0) {
+                return failed_with(ERROR_MORE_DATA);
+            }
+            return *arrived > 0;
+        default:
+            return __real___imp_ReadFile(handle, bytes, room, arrived, overlapped);
+    }
+}
+
+BOOL WINAPI write_file(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD written,
+                       LPOVERLAPPED overlapped) {
+    switch (counted(WRITE_FILE)) {
+        case answer::fail:
+            *written = 0;
+            return failed_with(ERROR_NO_DATA);
+        case answer::past_size:
+            // Everything is written, and twice the count is reported.
+            if (__real___imp_WriteFile(handle, bytes, size, written, overlapped)) {
+                *written += size;
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return __real___imp_WriteFile(handle, bytes, size, written, overlapped);
+    }
+}
+
+HANDLE WINAPI get_std_handle(DWORD which) {
+    if (counted(GET_STD_HANDLE) == answer::fail) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return __real___imp_GetStdHandle(which);
+}
+
+BOOL WINAPI get_console_mode(HANDLE handle, LPDWORD mode) {
+    if (counted(GET_CONSOLE_MODE) == answer::fail) {
+        return failed_with(ERROR_INVALID_HANDLE);
+    }
+    return __real___imp_GetConsoleMode(handle, mode);
+}
+
+UINT WINAPI get_console_cp() {
+    if (counted(GET_CONSOLE_CP) == answer::fail) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return __real___imp_GetConsoleCP();
+}
+
+BOOL WINAPI set_console_cp(UINT page) {
+    if (counted(SET_CONSOLE_CP) == answer::fail) {
+        return failed_with(ERROR_INVALID_PARAMETER);
+    }
+    return __real___imp_SetConsoleCP(page);
+}
+
+UINT WINAPI get_console_output_cp() {
+    if (counted(GET_CONSOLE_OUTPUT_CP) == answer::fail) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return __real___imp_GetConsoleOutputCP();
+}
+
+BOOL WINAPI set_console_output_cp(UINT page) {
+    if (counted(SET_CONSOLE_OUTPUT_CP) == answer::fail) {
+        return failed_with(ERROR_INVALID_PARAMETER);
+    }
+    return __real___imp_SetConsoleOutputCP(page);
+}
+
+BOOL WINAPI set_console_ctrl_handler(PHANDLER_ROUTINE handler, BOOL add) {
+    if (counted(SET_CONSOLE_CTRL_HANDLER) == answer::fail) {
+        return failed_with(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return __real___imp_SetConsoleCtrlHandler(handler, add);
+}
+
+DWORD WINAPI get_console_process_list(LPDWORD processes, DWORD room) {
+    if (counted(GET_CONSOLE_PROCESS_LIST) == answer::fail) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return __real___imp_GetConsoleProcessList(processes, room);
+}
+
+BOOL WINAPI flush_console_input_buffer(HANDLE handle) {
+    if (counted(FLUSH_CONSOLE_INPUT_BUFFER) == answer::fail) {
+        return failed_with(ERROR_INVALID_HANDLE);
+    }
+    return __real___imp_FlushConsoleInputBuffer(handle);
+}
+
+BOOL WINAPI read_console_input_w(HANDLE handle, PINPUT_RECORD records, DWORD room, LPDWORD count) {
+    if (counted(READ_CONSOLE_INPUT_W) == answer::fail) {
+        *count = 0;
+        return failed_with(ERROR_INVALID_HANDLE);
+    }
+    return __real___imp_ReadConsoleInputW(handle, records, room, count);
+}
+
+int __cdecl chsize_s(int descriptor, __int64 size) {
+    if (counted(CHSIZE_S) == answer::fail) {
+        errno = ENOSPC;
+        return ENOSPC;
+    }
+    return __real___imp__chsize_s(descriptor, size);
+}
+
+__int64 __cdecl filelengthi64(int descriptor) {
+    if (counted(FILELENGTHI64) == answer::fail) {
+        errno = EBADF;
+        return -1;
+    }
+    return __real___imp__filelengthi64(descriptor);
+}
+
+}  // namespace
+
+// The C runtime's functions that the program and the C++ runtime name
+// plainly.
+extern "C" {
+
+std::FILE* __real_fopen(const char* name, const char* mode);
+std::size_t __real_fwrite(const void* bytes, std::size_t size, std::size_t count,
+                          std::FILE* stream);
+int __real_fclose(std::FILE* stream);
+int __real_fflush(std::FILE* stream);
+int __real_setvbuf(std::FILE* stream, char* buffer, int mode, std::size_t size);
+int __real_atexit(void (*function)());
+void* __real_malloc(std::size_t size);
+void* __real_calloc(std::size_t count, std::size_t size);
+void* __real_realloc(void* memory, std::size_t size);
+int __real_main(int argc, char** argv, char** envp);
+
+std::FILE* __wrap_fopen(const char* name, const char* mode) {
+    if (counted(FOPEN) == answer::fail) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return __real_fopen(name, mode);
+}
+
+// A disk that fills: the first half arrives, the rest does not.
+std::size_t __wrap_fwrite(const void* bytes, std::size_t size, std::size_t count,
+                          std::FILE* stream) {
+    if (counted(FWRITE) == answer::fail) {
+        const std::size_t arrived = size == 0 ? 0 : __real_fwrite(bytes, size, count / 2, stream);
+        errno = ENOSPC;
+        return arrived;
+    }
+    return __real_fwrite(bytes, size, count, stream);
+}
+
+// The stream is closed whatever the outcome; what failed is the last write
+// of what it held.
+int __wrap_fclose(std::FILE* stream) {
+    if (counted(FCLOSE) == answer::fail) {
+        __real_fclose(stream);
+        errno = EIO;
+        return EOF;
+    }
+    return __real_fclose(stream);
+}
+
+// What the stream still held is dropped, as a write that fails drops it.
+int __wrap_fflush(std::FILE* stream) {
+    if (counted(FFLUSH) == answer::fail) {
+        errno = ENOSPC;
+        return EOF;
+    }
+    return __real_fflush(stream);
+}
+
+int __wrap_setvbuf(std::FILE* stream, char* buffer, int mode, std::size_t size) {
+    if (counted(SETVBUF) == answer::fail) {
+        errno = EINVAL;
+        return -1;
+    }
+    return __real_setvbuf(stream, buffer, mode, size);
+}
+
+int __wrap_atexit(void (*function)()) {
+    if (counted(ATEXIT) == answer::fail) {
+        return -1;
+    }
+    return __real_atexit(function);
+}
+
+void* __wrap_malloc(std::size_t size) {
+    if (counted(MALLOC) == answer::fail) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __real_malloc(size);
+}
+
+void* __wrap_calloc(std::size_t count, std::size_t size) {
+    if (counted(CALLOC) == answer::fail) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __real_calloc(count, size);
+}
+
+void* __wrap_realloc(void* memory, std::size_t size) {
+    if (counted(REALLOC) == answer::fail) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __real_realloc(memory, size);
+}
+
+int __wrap_main(int argc, char** argv, char** envp) {
+    read_injections();
+    state.counting = true;
+    const int status = __real_main(argc, argv, envp);
+    write_counts();
+    return status;
+}
+
+}  // extern "C"
