@@ -194,7 +194,8 @@ class Run:
             reader.start()
         try:
             for answer in scenario.answers:
-                if scenario.one_by_one and not waits_for_input(child, self.under_strace):
+                if scenario.one_by_one and \
+                        not renban_run.waits_for_input(child, self.under_strace):
                     break
                 child.stdin.write(answer)
                 child.stdin.flush()
@@ -216,45 +217,6 @@ class Run:
         child.stderr.close()
         self.screen = out["screen"]
         self.errors = out["errors"].decode(errors="replace")
-
-
-def program_process(child, under_strace):
-    """The process of the program: the child itself, or the child's own
-    child where the child is strace (None until strace has started it)."""
-    if not under_strace:
-        return child.pid
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, ValueError, IndexError):
-            continue
-        if parent == child.pid:
-            return int(entry)
-    return None
-
-
-def waits_for_input(child, under_strace):
-    """Waits until the program sleeps in a read of its input, or in poll
-    waiting for it; false when it has ended."""
-    deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-    pid = None
-    while time.monotonic() < deadline:
-        if child.poll() is not None:
-            return False
-        pid = pid or program_process(child, under_strace)
-        try:
-            with open(f"/proc/{pid}/stat") as stat, open(f"/proc/{pid}/wchan") as wchan:
-                state = stat.read().rsplit(")", 1)[1].split()[0]
-                waiting_in = wchan.read()
-        except OSError:
-            # Gone: strace's own first children, which try what the system
-            # can trace, come and go before it starts the program.
-            pid, state, waiting_in = None, "", ""
-        if pid and state == "S" and ("pipe_read" in waiting_in or "poll" in waiting_in):
-            return True
-        time.sleep(0.002)
-    raise AssertionError("the program never waited for its input")
 
 
 def traced(scenario, trace, *options):
