@@ -9,8 +9,9 @@
 // Makes standard input and output plain byte streams that can always be used.
 //
 // POSIX: a standard stream that whoever started the program left closed is
-// opened on the null device; otherwise the list file would take its number,
-// and text meant for the screen would land in the list. A reader of standard
+// opened on the null device, or where there is none held by the end of a
+// pipe; otherwise the list file would take its number, and text meant for the
+// screen would land in the list. A reader of standard
 // output that goes away (SIGPIPE) and a file size limit (SIGXFSZ) never end
 // the run: the write fails instead, dropped on the screen and reported for
 // the list.

@@ -29,16 +29,32 @@ void never_ended_by(int signal_number) {
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
 }
 
+// Standard streams that nothing could be made to hold: they are never read
+// or written, as whatever takes their number later is not theirs.
+bool left_closed[3] = {};
+
 // A standard stream that whoever started the program left closed is opened
 // on the null device, which takes its number, the lowest free one: otherwise
 // the list file would take it, and text meant for the screen would land in
-// the list. Where the null device can't be opened (a bare chroot), the root
-// folder holds the number instead: reading it and writing it fail, which
-// ends the input and drops the text.
+// the list. Where the null device can't be opened (a bare chroot), the read
+// end of a pipe whose write end is closed holds the number, which needs no
+// file system: reading it finds the input ended, and writing it fails, which
+// drops the text. Where not even a pipe can be made, the stream is left
+// alone for good.
 void open_if_closed(int fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF &&
-        open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == -1) {
-        open("/", O_RDONLY | O_DIRECTORY);
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF ||
+        open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != -1) {
+        return;
+    }
+    int ends[2];
+    if (pipe(ends) == -1) {
+        left_closed[fd] = true;
+        return;
+    }
+    close(ends[1]);
+    if (ends[0] != fd) {  // never, as every lower number is held
+        close(ends[0]);
+        left_closed[fd] = true;
     }
 }
 
@@ -62,6 +78,9 @@ bool worth_another_try(int fd, short events) {
 }
 
 std::size_t read_standard_input(char* bytes, std::size_t room) {
+    if (left_closed[STDIN_FILENO]) {
+        return 0;
+    }
     for (;;) {
         const ssize_t arrived = read(STDIN_FILENO, bytes, room);
         if (arrived >= 0) {
@@ -74,6 +93,9 @@ std::size_t read_standard_input(char* bytes, std::size_t room) {
 }
 
 bool write_standard_output(const char* bytes, std::size_t size) {
+    if (left_closed[STDOUT_FILENO]) {
+        return false;
+    }
     while (size > 0) {
         const ssize_t written = write(STDOUT_FILENO, bytes, size);
         if (written > 0) {
