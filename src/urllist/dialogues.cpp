@@ -98,6 +98,10 @@ bool confirmed(console& con, const url_pattern& pattern) {
 // may hold every int32. The verdict waits for the file to be closed:
 // only a close that succeeds makes the list complete.
 void write_list(console& con, list_file& file, const url_pattern& pattern) {
+    // Answers typed ahead leave the dialogue in the screen's buffer: it goes
+    // out now, so that the user sees it whole while a long list is written,
+    // and Ctrl+C in that time loses nothing from view.
+    flush_output(con);
     const std::int64_t count = list_line_count(pattern);
     list_line line = first_list_line(pattern);
     bool all_written = true;

@@ -57,6 +57,23 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def wine_prefix():
+    """The folder of the wine prefix that the program runs in."""
+    for word in EMULATOR:
+        if word.startswith("WINEPREFIX="):
+            return word.split("=", 1)[1]
+    return os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
+
+
+def drive_c():
+    return os.path.join(wine_prefix(), "drive_c")
+
+
+def path_on_c(path):
+    """The Windows path of `path`, a folder below the prefix's drive C:."""
+    return "C:\\" + os.path.relpath(path, drive_c()).replace("/", "\\")
+
+
 class Console:
     """One command at a console of wine's, on a terminal of its own, in a
     fresh folder that holds a copy of renban.exe, as a download would, and
@@ -372,7 +389,10 @@ class GuidesDownloadLines(unittest.TestCase):
     The start and the chained line run with a USERPROFILE whose name holds
     a space and renban.exe where the start says below it, in the folder that
     the start goes to (`cd`), which holds no renban.exe: the chained line
-    must start renban as the start does."""
+    must start renban as the start does. The profile lies on drive C:, as on
+    Windows, and cmd starts on another drive, Z: (wine's name for the root
+    of the Linux files), as a prompt on Windows may start on D:. The start's
+    `cd` must change the drive too."""
 
     URLS = ["http://example.com/a%20b/img001.jpg", "http://example.com/get.php?id=2&size=big",
             "http://example.com/p%25q%20r/x.jpg?a=b&c=d", "http://example.com/img004.jpg"]
@@ -380,7 +400,7 @@ class GuidesDownloadLines(unittest.TestCase):
     TYPED = "1 http://example.com/get.php?id=1&n= 01 03 jpg 1"
     WRITTEN = [f"http://example.com/get.php?id=1&n={n}.jpg" for n in ("01", "02", "03")]
     # The guides' start at the command prompt: `cd`, then renban.exe.
-    START = r'cd %USERPROFILE%[^\n]*\n *"?%USERPROFILE%[^\n]*renban\.exe"?'
+    START = r'cd /d "?%USERPROFILE%[^\n]*\n *"?%USERPROFILE%[^\n]*renban\.exe"?'
 
     def stand_in_and_list(self, folder, listed):
         """The stand-in curl.exe, and uho.txt holding `listed`, in `folder`."""
@@ -398,13 +418,16 @@ class GuidesDownloadLines(unittest.TestCase):
         return console
 
     def at_home(self, listed=None):
-        """wine's cmd, its USERPROFILE a folder named with a space, renban.exe
-        where the guides' start says below it; gone where their `cd` goes, an
-        empty folder, or with `listed` one holding the stand-in curl.exe and
-        uho.txt holding `listed`. Gives the console and that folder."""
+        """wine's cmd on drive Z:, its USERPROFILE a folder on C: named with a
+        space, renban.exe where the guides' start says below it; gone where
+        their `cd` goes, an empty folder, or with `listed` one holding the
+        stand-in curl.exe and uho.txt holding `listed`. Gives the console and
+        that folder."""
         console = Console("cmd")
         self.addCleanup(console.close)
-        profile = os.path.join(console.folder, "John Smith")
+        home = tempfile.mkdtemp(prefix="renban-console-", dir=drive_c())
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        profile = os.path.join(home, "John Smith")
         go, start = guide_lines(self.START).splitlines()
         renban = below_profile(profile, start)
         os.makedirs(os.path.dirname(renban))
@@ -413,10 +436,10 @@ class GuidesDownloadLines(unittest.TestCase):
         os.makedirs(folder)
         if listed is not None:
             self.stand_in_and_list(folder, listed)
-        console.wait_for(">")
-        console.type(f"set USERPROFILE={windows_path(profile)}")
+        console.wait_for(windows_path(console.folder) + ">")
+        console.type(f"set USERPROFILE={path_on_c(profile)}")
         console.type(go)
-        console.wait_for(windows_path(folder) + ">")
+        console.wait_for(path_on_c(folder) + ">")
         return console, folder
 
     def ended(self, console, shown):
