@@ -326,7 +326,8 @@ class ImportSweep(unittest.TestCase):
         with self.subTest(f"{scenario.name}: {what}"):
             self.assertEqual(run.errors, b"", "standard error")
             self.assertEqual(run.status, 1)
-            self.assertEqual(flat(run.screen), flat(clean.screen), "the screen differs")
+            self.assertEqual(drawn_once(scenario, run.screen), drawn_once(scenario, clean.screen),
+                             "the screen differs")
             self.assertTrue(run.listed == clean.listed, "the list differs")
             self.assertEqual(run.counts, clean.counts, "the calls differ")
             if scenario.shared:
@@ -355,6 +356,17 @@ def console_scenarios():
                         ["TEXT_MENU_PROMPT", *QUESTIONS[1]], False,
                         shown("ERR_DIGITS") + shown("TEXT_PRESS_KEY"), b""),
     ]
+
+
+def drawn_once(scenario, screen):
+    """The screen's characters, each answer shown once behind its question:
+    wine's console may draw the echo of what is typed twice while the
+    program's text arrives, where the bytes it was given are the same."""
+    screen = flat(screen)
+    for prompt, answer in zip(scenario.prompts, scenario.answers):
+        asked = re.escape(flat(shown(prompt)))
+        screen = re.sub(f"({asked})(?:{re.escape(answer)})+", rf"\g<1>{answer}", screen)
+    return screen
 
 
 def waits_for_answer(console, prompt):
