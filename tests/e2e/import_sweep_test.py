@@ -244,11 +244,10 @@ class ImportSweep(unittest.TestCase):
         for scenario in piped_scenarios():
             clean = piped_run(scenario)
             self.check_holds(scenario, clean, "no call fails")
+            self.assertTrue(clean.screen == scenario.screen, f"{scenario.name}: the screen")
             if scenario.listed is not None:
-                self.assertTrue(clean.screen == scenario.screen, f"{scenario.name}: the screen")
                 self.assertTrue(clean.listed == scenario.listed, f"{scenario.name}: the list")
             else:
-                self.assertTrue(clean.screen == scenario.screen, f"{scenario.name}: the screen")
                 self.assertTrue(clean.listed, f"{scenario.name}: the list begun")
             runs = collections.Counter()
             for kind, number, answer in sweep(clean, ALWAYS_TRIED):
@@ -369,45 +368,54 @@ def drawn_once(scenario, screen):
     return screen
 
 
-def waits_for_answer(console, prompt):
+def waits_for_answer(console, prompt, ended):
     """Waits until the screen ends with `prompt`; or, where a failure has
     kept the prompt from the screen, until the screen has stood still for a
     while. Typed any earlier, an answer could reach the terminal before
     wine's console takes the keys from it, with its Enter turned into a
-    line feed that ends no line."""
+    line feed that ends no line. False where the run has ended: nothing is
+    to be typed then, as the keys would land amid what follows."""
     deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
     last, still_since = None, time.monotonic()
     while time.monotonic() < deadline:
         screen = flat(console.screen())
-        if screen.endswith(flat(shown(prompt))) or "[exit" in screen:
-            return
+        if ended():
+            return False
+        if screen.endswith(flat(shown(prompt))):
+            return True
         if screen != last:
             last, still_since = screen, time.monotonic()
         elif time.monotonic() - still_since > 2:
-            return
+            return True
         time.sleep(0.1)
     raise AssertionError(f"the run never asked\n{console.screen()}")
 
 
-PROBE_LINE = re.compile(r"code pages: output (\d+), input (\d+);( status=(\d+))?")
+PROBED = re.compile(r"^code pages: output (\d+), input (\d+);(?: status=(\d+))?$")
 
 
 def console_run(scenario, failing=""):
     """One run at wine's console: the answers typed as the questions show,
-    and, at a console of its own, a key pressed until the run ends."""
+    and, at a console of its own, a key pressed until the run ends. The
+    probes write to files of their own, which no echo of a key can reach."""
     exe = os.path.basename(FAULT_EXE)
     with open(PROBE, "rb") as file:
         probe = file.read()
     environment = {"RENBAN_FAILING_CALLS": failing, "RENBAN_CALL_COUNTS": "counts.txt"}
     if scenario.shared:
-        console = Console("cmd", "/v:on", "/c", f"code_page_probe.exe & {exe} 2>errors.txt & "
-                          "code_page_probe.exe status=!errorlevel!",
+        console = Console("cmd", "/v:on", "/c", f"code_page_probe.exe >before.txt & {exe} "
+                          "2>errors.txt & code_page_probe.exe status=!errorlevel! >after.txt",
                           files={"code_page_probe.exe": probe}, environment=environment)
     else:
         console = Console(exe, redirections=" 2>errors.txt", environment=environment)
+    after = os.path.join(console.folder, "after.txt")
+
+    def ended():
+        return os.path.exists(after) or "[exit" in console.screen()
     try:
         for prompt, answer in zip(scenario.prompts, scenario.answers):
-            waits_for_answer(console, prompt)
+            if not waits_for_answer(console, prompt, ended):
+                break
             console.type(answer)
         deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
         while "[exit" not in console.screen():
@@ -422,10 +430,15 @@ def console_run(scenario, failing=""):
         with open(os.path.join(console.folder, "errors.txt"), "rb") as file:
             run.errors = file.read()
         if scenario.shared:
-            probes = PROBE_LINE.findall(screen)
-            assert len(probes) == 2, screen
-            run.code_pages = tuple(probe[:2] for probe in probes)
-            run.status = int(probes[1][3])
+            probed = []
+            for name in ("before.txt", "after.txt"):
+                with open(os.path.join(console.folder, name)) as file:
+                    shown_there = file.read().strip()
+                match = PROBED.match(shown_there)
+                assert match, f"{failing}: the probe showed {shown_there!r}\n{screen}"
+                probed.append(match)
+            run.code_pages = tuple(match.groups()[:2] for match in probed)
+            run.status = int(probed[1].group(3))
         else:
             run.status = int(re.search(r"\[exit (\d+)\]", screen).group(1))
         # What the screen shows behind the run is the presses of the key.
