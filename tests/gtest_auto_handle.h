@@ -1,5 +1,5 @@
 // Built into GoogleTest for the Windows build with MinGW-w64's win32 thread
-// model, whose C++ library has no std::mutex: GoogleTest is then built as
+// model, whose C++ library has no std::mutex with GCC 12: GoogleTest is then built as
 // not thread-safe (the tests run on one thread), and that leaves out the
 // owner of a handle that its death tests still use on Windows. This is that
 // owner, as GoogleTest's own threading support gives it.

@@ -1,6 +1,6 @@
-// Linked into a fault build of renban.exe (Windows) through ld's --wrap: every
-// call of the system and the C runtime that the program makes passes through
-// here, and the one chosen fails, as the system fails it. The program's own
+// Linked into a fault build of renban.exe (Windows) through ld's --wrap: each
+// call of the kinds below that the program makes passes through here, and
+// the one chosen fails, as the system fails it. The program's own
 // objects are linked unchanged; only the links between them and the system
 // pass through here.
 //
@@ -25,9 +25,8 @@
 
 #include <io.h>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
 namespace {
@@ -140,7 +139,7 @@ void read_injections() {
                                             : answer::none;
             number = number.substr(0, second);
         }
-        next.number = std::strtoul(std::string(number).c_str(), nullptr, 10);
+        std::from_chars(number.data(), number.data() + number.size(), next.number);
         if (next.what != KINDS && next.how != answer::none) {
             ++state.injection_count;
         }
@@ -413,7 +412,7 @@ int __wrap_fclose(std::FILE* stream) {
     return __real_fclose(stream);
 }
 
-// What the stream still held is dropped, as a write that fails drops it.
+// A flush that fails, as on a full disk.
 int __wrap_fflush(std::FILE* stream) {
     if (counted(FFLUSH) == answer::fail) {
         errno = ENOSPC;

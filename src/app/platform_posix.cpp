@@ -52,7 +52,9 @@ void open_if_closed(int fd) {
         return;
     }
     close(ends[1]);
-    if (ends[0] != fd) {  // never, as every lower number is held
+    // Where a lower stream could be held by nothing, the pipe took its number
+    // instead: this one stays closed too.
+    if (ends[0] != fd) {
         close(ends[0]);
         left_closed[fd] = true;
     }

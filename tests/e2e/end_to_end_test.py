@@ -113,11 +113,15 @@ def run_in_bare_chroot(root, descriptors):
             resource.setrlimit(resource.RLIMIT_NOFILE, (descriptors, descriptors))
     child = subprocess.Popen(["/renban"], stdin=subprocess.PIPE, stderr=subprocess.PIPE,
                              preexec_fn=enter, env={"LD_LIBRARY_PATH": libraries})
-    for answer in [b"1", b"img", b"001", b"003", b"jpg", b"1"]:
-        assert renban_run.waits_for_input(child), f"ended before {answer}"
-        child.stdin.write(answer + b"\n")
-        child.stdin.flush()
-    _, errors = child.communicate(timeout=renban_run.HANG_LIMIT_SECONDS)
+    try:
+        for answer in [b"1", b"img", b"001", b"003", b"jpg", b"1"]:
+            assert renban_run.waits_for_input(child), f"ended before {answer}"
+            child.stdin.write(answer + b"\n")
+            child.stdin.flush()
+        _, errors = child.communicate(timeout=renban_run.HANG_LIMIT_SECONDS)
+    finally:
+        child.kill()
+        child.wait()
     assert child.returncode == 1, child.returncode
     assert errors == b"", errors
     with open(os.path.join(work, "uho.txt"), "rb") as file:

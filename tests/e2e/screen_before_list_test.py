@@ -31,8 +31,8 @@ WRITE = re.compile(r"^(?:\d+ +)?write\((\d+)<([^>]*)>, .* = (-?\d+)")
 # Each format with all its answers on one line, confirmed: the first and last
 # URL that they show.
 RUNS = [
-    (1, b"1 http://example.com/images/img 0000001 2000000 jpg 1",
-     b"http://example.com/images/img0000001.jpg", b"http://example.com/images/img2000000.jpg"),
+    (1, b"1 http://example.com/images/img 0000001 0100000 jpg 1",
+     b"http://example.com/images/img0000001.jpg", b"http://example.com/images/img0100000.jpg"),
     (2, b"2 a 001 120 _b png 1", b"a001_b.png", b"a120_b.png"),
     (3, b"3 v 01 30 _ 11 40 p jpg 1", b"v01_11p.jpg", b"v30_40p.jpg"),
 ]
