@@ -11,10 +11,9 @@
 // POSIX: a standard stream that whoever started the program left closed is
 // opened on the null device, or where there is none held by the end of a
 // pipe; otherwise the list file would take its number, and text meant for the
-// screen would land in the list. A reader of standard
-// output that goes away (SIGPIPE) and a file size limit (SIGXFSZ) never end
-// the run: the write fails instead, dropped on the screen and reported for
-// the list.
+// screen would land in the list. A reader of standard output that goes away
+// (SIGPIPE) and a file size limit (SIGXFSZ) never end the run: the write
+// fails instead, dropped on the screen and reported for the list.
 //
 // Windows: a console shows the program's texts, and delivers what is typed,
 // in its code page: for the run it is set to 932, the output code page where

@@ -238,6 +238,27 @@ class ImportSweep(unittest.TestCase):
             self.assertTrue(run.listed == clean.listed, "the list differs")
             self.assertEqual(run.counts, clean.counts, "the calls differ")
 
+    def swept(self, scenario, clean, run_failing, same, holds, tried=()):
+        """Fails each call that `clean` made in turn, and one past the last of
+        each kind, then answers each read and write oddly: `run_failing(failing)`
+        makes a run, judged by `same(run, what)` where it must be the clean
+        run, else by `holds(run, what, kind, number)`. Gives the scenario's
+        figures."""
+        runs = collections.Counter()
+        for kind, number, answer in sweep(clean, tried):
+            run = run_failing(f"{kind}:{number}" + (f":{answer}" if answer else ""))
+            what = (f"{kind} number {number} of {clean.counts[kind]} "
+                    + (f"answers {answer}" if answer else "fails"))
+            if answer or number > clean.counts[kind]:
+                same(run, what)
+            else:
+                self.assertEqual(run.struck.get(kind), number, f"{what}: never struck")
+                holds(run, what, kind, number)
+            runs[answer or "fails"] += 1
+        return (f"{scenario.name}: {sum(runs.values())} runs ({runs['fails']} failing, "
+                f"{runs['more_data']} more data, {runs['past_size']} past the size); "
+                + ", ".join(f"{kind} {count}" for kind, count in sorted(clean.counts.items())))
+
     def test_every_call_fails_in_turn_piped(self):
         figures = []
         started = time.monotonic()
@@ -249,22 +270,11 @@ class ImportSweep(unittest.TestCase):
                 self.assertTrue(clean.listed == scenario.listed, f"{scenario.name}: the list")
             else:
                 self.assertTrue(clean.listed, f"{scenario.name}: the list begun")
-            runs = collections.Counter()
-            for kind, number, answer in sweep(clean, ALWAYS_TRIED):
-                failing = f"{kind}:{number}" + (f":{answer}" if answer else "")
-                run = piped_run(scenario, failing)
-                what = (f"{kind} number {number} of {clean.counts[kind]} "
-                        + (f"answers {answer}" if answer else "fails"))
-                if answer or number > clean.counts[kind]:
-                    self.check_same(scenario, run, clean, what)
-                else:
-                    self.assertEqual(run.struck.get(kind), number, f"{what}: never struck")
-                    self.check_holds(scenario, run, what, kind)
-                runs[answer or "fails"] += 1
-            figures.append(f"{scenario.name}: {sum(runs.values())} runs ({runs['fails']} "
-                           f"failing, {runs['more_data']} more data, {runs['past_size']} past "
-                           f"the size); " + ", ".join(f"{kind} {count}" for kind, count in
-                                                      sorted(clean.counts.items())))
+            figures.append(self.swept(
+                scenario, clean, lambda failing: piped_run(scenario, failing),
+                lambda run, what: self.check_same(scenario, run, clean, what),
+                lambda run, what, kind, _: self.check_holds(scenario, run, what, kind),
+                ALWAYS_TRIED))
         figures.append(f"piped: {time.monotonic() - started:.0f} s")
         print("\n".join(figures), file=sys.stderr)
 
@@ -275,22 +285,11 @@ class ImportSweep(unittest.TestCase):
             clean = console_run(scenario)
             self.check_at_console(scenario, clean, "no call fails")
             self.assertIn(flat(scenario.ends_with), flat(clean.screen), scenario.name)
-            runs = collections.Counter()
-            for kind, number, answer in sweep(clean, []):
-                failing = f"{kind}:{number}" + (f":{answer}" if answer else "")
-                run = console_run(scenario, failing)
-                what = (f"{kind} number {number} of {clean.counts[kind]} "
-                        + (f"answers {answer}" if answer else "fails"))
-                if answer or number > clean.counts[kind]:
-                    self.check_same_at_console(scenario, run, clean, what)
-                else:
-                    self.assertEqual(run.struck.get(kind), number, f"{what}: never struck")
-                    self.check_at_console(scenario, run, what, kind, number, clean)
-                runs[answer or "fails"] += 1
-            figures.append(f"{scenario.name}: {sum(runs.values())} runs ({runs['fails']} "
-                           f"failing, {runs['more_data']} more data, {runs['past_size']} past "
-                           f"the size); " + ", ".join(f"{kind} {count}" for kind, count in
-                                                      sorted(clean.counts.items())))
+            figures.append(self.swept(
+                scenario, clean, lambda failing: console_run(scenario, failing),
+                lambda run, what: self.check_same_at_console(scenario, run, clean, what),
+                lambda run, what, kind, number: self.check_at_console(scenario, run, what, kind,
+                                                                       number, clean)))
         figures.append(f"at the console: {time.monotonic() - started:.0f} s")
         print("\n".join(figures), file=sys.stderr)
 
