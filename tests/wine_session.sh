@@ -5,13 +5,15 @@
 # them to wind down, seconds per test; their output goes nowhere, as CTest
 # waits for every holder of a test's output to close it.
 #
-# Usage: wine_session.sh start|stop WINE WINESERVER, with WINEPREFIX set.
+# Usage: wine_session.sh start|stop WINESERVER WINE..., with WINEPREFIX set;
+# WINE is the command that runs wine, with the words before it.
 set -u
-action=$1 wine=$2 wineserver=$3
+action=$1 wineserver=$2
+shift 2
 case "$action" in
 start)
     "$wineserver" --persistent=120 >/dev/null 2>&1 </dev/null
-    "$wine" wineboot >/dev/null 2>&1 </dev/null
+    "$@" wineboot >/dev/null 2>&1 </dev/null
     ;;
 stop)
     # Nothing to stop is fine: the server may have ended on its own.

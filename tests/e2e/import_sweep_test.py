@@ -252,7 +252,10 @@ class ImportSweep(unittest.TestCase):
             if answer or number > clean.counts[kind]:
                 same(run, what)
             else:
-                self.assertEqual(run.struck.get(kind), number, f"{what}: never struck")
+                self.assertEqual(run.struck.get(kind), number,
+                                 f"{what}: never struck (status {run.status}, "
+                                 f"{len(run.screen)} bytes shown, {sum(run.counts.values())} "
+                                 "calls counted)")
                 holds(run, what, kind, number)
             runs[answer or "fails"] += 1
         return (f"{scenario.name}: {sum(runs.values())} runs ({runs['fails']} failing, "
