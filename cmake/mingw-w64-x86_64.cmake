@@ -27,18 +27,16 @@ find_program(WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 find_program(WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 set(WINE_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
 
-# wine as Debian ships it has no preloader: its loader sits at a fixed
-# address, 0x7d000000, and the C heap behind it starts anywhere in the
-# gigabyte above when addresses are randomized. Now and then the heap covers
-# 0x7ffe0000, where wine must map its shared user data, and wine ends with
-# status 1 before the program starts (about one start in 3,000; the sweep
-# starts hundreds). With randomization off, the heap starts right behind the
-# loader, every time; wine's children inherit the setting.
+# wine as Debian ships it has no preloader: its loader is linked at a fixed
+# address, 0x7d000000, and when addresses are randomized the brk heap just
+# above it starts anywhere in the gigabyte above that. Now and then the heap
+# covers 0x7ffe0000, where wine maps its shared user data, and wine ends
+# with status 1 before the program starts (about one run in 3,000; the sweep
+# makes hundreds). With randomization off, the heap starts at 0x7d005000,
+# 48 MiB below that page, every time; wine's children inherit the setting.
+# The tests refuse to run wine without it.
 find_program(SETARCH setarch NO_CMAKE_FIND_ROOT_PATH)
-set(WINE_COMMAND ${WINE})
-if(SETARCH)
-  set(WINE_COMMAND ${SETARCH} --addr-no-randomize ${WINE})
-endif()
-if(WINE)
+set(WINE_COMMAND ${SETARCH} --addr-no-randomize ${WINE})
+if(WINE AND SETARCH)
   set(CMAKE_CROSSCOMPILING_EMULATOR env ${WINE_ENVIRONMENT} ${WINE_COMMAND})
 endif()

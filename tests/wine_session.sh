@@ -6,7 +6,8 @@
 # waits for every holder of a test's output to close it.
 #
 # Usage: wine_session.sh start|stop WINESERVER WINE..., with WINEPREFIX set;
-# WINE is the command that runs wine, with the words before it.
+# WINE... is the command that starts wine, such as
+# `setarch --addr-no-randomize wine64`.
 set -u
 action=$1 wineserver=$2
 shift 2

@@ -252,9 +252,11 @@ class ImportSweep(unittest.TestCase):
             if answer or number > clean.counts[kind]:
                 same(run, what)
             else:
+                # wine that fails to start ends with status 1 too, as every
+                # run does here: no call counted tells it apart.
                 self.assertEqual(run.struck.get(kind), number,
-                                 f"{what}: never struck (status {run.status}, "
-                                 f"{len(run.screen)} bytes shown, {sum(run.counts.values())} "
+                                 f"{what}: never struck (status {run.status}, a screen "
+                                 f"{len(run.screen)} long, {sum(run.counts.values())} "
                                  "calls counted)")
                 holds(run, what, kind, number)
             runs[answer or "fails"] += 1
