@@ -119,8 +119,8 @@ function(write_users_text source destination)
     tables_as_entries(text "${after_heading}")
     if(japanese)
       # Blanks that only kept code apart from the words around it; those that
-      # indent a line or follow a list's dash stay.
-      string(REGEX REPLACE "([^ \n-]) +「" "\\1「" text "${text}")
+      # indent a line, follow a heading's marks or a list's dash stay.
+      string(REGEX REPLACE "([^ \n#-]) +「" "\\1「" text "${text}")
       string(REGEX REPLACE "」 +([^ \n])" "」\\1" text "${text}")
     endif()
   endif()

@@ -59,8 +59,8 @@ LINKED_FILES = re.compile(rb"\]\(([^)#:]+)\)")
 # The rows of a Markdown table, below its headings and the line under them.
 TABLE_ROWS = re.compile(r"^\|[-| :]+\|\n((?:\|[^\n]*\|\n)+)", re.MULTILINE)
 # A half-width blank that stands between 「」 and the words beside them, not
-# one that indents a line or follows a list's dash.
-BLANK_BESIDE_QUOTES = re.compile(r"[^ \r\n-] +「|」 +[^ \r\n]")
+# one that indents a line or follows a heading's marks or a list's dash.
+BLANK_BESIDE_QUOTES = re.compile(r"[^ \r\n#-] +「|」 +[^ \r\n]")
 # A dialogue of format 1, and the list it writes.
 TYPED = b"1\nimg\n001\n003\njpg\n1\n"
 LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
@@ -206,7 +206,10 @@ class Package(unittest.TestCase):
                 self.assertFalse(b"\n" in shown.replace(b"\r\n", b""), "only CR LF line ends")
                 self.assertFalse(b"](" in shown, "no Markdown link")
                 self.assertFalse(b"`" in shown, "no Markdown code")
-                self.check_tables(guide, shown.decode("utf-8-sig"))
+                text_shown = shown.decode("utf-8-sig")
+                self.check_tables(guide, text_shown)
+                self.assertEqual(re.findall(r"(?m)^#+[^# \r\n].*$", text_shown), [],
+                                 "headings whose marks run into their words")
                 self.check_names_and_parts(folder, guide, shown)
         program = os.path.join(folder, "renban.exe")
         self.assertEqual(is_stripped_pe(program), stripped, "renban.exe stripped")
