@@ -4,14 +4,76 @@
 # its SHA-256 checksum.
 include(GNUInstallDirs)
 
+# A guide's tables in `variable` as entries of plain text, which read the same
+# in any font: each row begins a line with its first cell, the second follows
+# on that line when the first is a short tag (a menu's number) and else on
+# the next, indented, and each further cell goes on a line of its own behind
+# its column's heading and `separator`. The heading row and the line under it
+# go. No cell is padded to line up with another: the width that a font gives
+# a Japanese character or a "…" is the font's own.
+function(tables_as_entries variable separator)
+  # Lists split at ";" and keep "[" ... "]" whole: the text's own are held
+  # apart meanwhile, and cells are kept apart by a byte of their own until
+  # a row is taken as a list.
+  string(ASCII 1 semicolon)
+  string(ASCII 2 opening)
+  string(ASCII 3 closing)
+  string(ASCII 4 next_cell)
+  string(REPLACE ";" "${semicolon}" text "\n${${variable}}")
+  string(REPLACE "[" "${opening}" text "${text}")
+  string(REPLACE "]" "${closing}" text "${text}")
+  set(indent "    ")
+  set(row "\\|[^\n]*\\|\n")
+  while(text MATCHES "\n(${row}\\|[-| :]+\\|\n(${row})*)")
+    set(table "${CMAKE_MATCH_1}")
+    string(REGEX MATCHALL "[^\n]+" lines "${table}")
+    set(rows)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^\\| *(.*[^ ]) *\\|$" "\\1" cells "${line}")
+      string(REGEX REPLACE " *\\| *" "${next_cell}" cells "${cells}")
+      list(APPEND rows "${cells}")
+    endforeach()
+    list(POP_FRONT rows headings)
+    list(POP_FRONT rows)  # the line under the headings
+    string(REPLACE "${next_cell}" ";" headings "${headings}")
+    set(entries "")
+    foreach(cells IN LISTS rows)
+      string(REPLACE "${next_cell}" ";" cells "${cells}")
+      list(POP_FRONT cells tag)
+      string(LENGTH "${tag}" tag_length)
+      if(tag MATCHES "^[ -~]+$" AND tag_length LESS 3)
+        string(SUBSTRING "${tag}${indent}" 0 4 entry)
+      else()
+        set(entry "${tag}\n${indent}")
+      endif()
+      list(POP_FRONT cells second)
+      string(APPEND entry "${second}")
+      set(column 2)
+      foreach(cell IN LISTS cells)
+        list(GET headings ${column} heading)
+        string(APPEND entry "\n${indent}${heading}${separator}${cell}")
+        math(EXPR column "${column} + 1")
+      endforeach()
+      string(APPEND entries "${entry}\n")
+    endforeach()
+    string(REPLACE "${table}" "${entries}" text "${text}")
+  endwhile()
+  string(SUBSTRING "${text}" 1 -1 text)
+  string(REPLACE "${semicolon}" ";" text "${text}")
+  string(REPLACE "${opening}" "[" text "${text}")
+  string(REPLACE "${closing}" "]" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
 # A users' text as the packages hold it. A guide's part for those who build
 # renban from its sources, between the lines "<!-- from the sources -->" and
 # "<!-- end: from the sources -->" (one such part at most), is left out: the
 # package holds renban ready to run. For Windows the text becomes a file that
 # Notepad shows as meant, whatever its age: in a guide, links become plain
-# words, code between backticks is quoted ("code", or 「code」 in Japanese),
-# and every file is named as it is in the zip; every text, the licence as
-# written, is UTF-8 with a byte-order mark and CR LF line ends.
+# words, code between backticks is quoted ("code", or 「code」 in Japanese,
+# which sets no half-width blank beside 「 and 」), tables become entries of
+# plain text, and every file is named as it is in the zip; every text, the
+# licence as written, is UTF-8 with a byte-order mark and CR LF line ends.
 function(write_users_text source destination)
   file(READ ${source} text)
   set(part_begins "<!-- from the sources -->")
@@ -25,9 +87,13 @@ function(write_users_text source destination)
   string(REGEX REPLACE "${part_begins}.*${part_ends}\n" "" text "${text}")
   if(WIN32 AND source MATCHES "\\.md$")
     if(source MATCHES "\\.ja\\.md$")
+      set(japanese TRUE)
       set(quoted "「\\1」")
+      set(after_heading "：")
     else()
+      set(japanese FALSE)
       set(quoted "\"\\1\"")
+      set(after_heading ": ")
     endif()
     string(REPLACE "README.ja.md" "README.ja.txt" text "${text}")
     string(REPLACE "README.md" "README.txt" text "${text}")
@@ -50,6 +116,13 @@ function(write_users_text source destination)
       endif()
       string(REPLACE "${link}" "${words}" text "${text}")
     endwhile()
+    tables_as_entries(text "${after_heading}")
+    if(japanese)
+      # Blanks that only kept code apart from the words around it; those that
+      # indent a line, follow a heading's marks or a list's dash stay.
+      string(REGEX REPLACE "([^ \n#-]) +「" "\\1「" text "${text}")
+      string(REGEX REPLACE "」 +([^ \n])" "」\\1" text "${text}")
+    endif()
   endif()
   if(WIN32)
     string(REPLACE "\n" "\r\n" text "${text}")

@@ -56,6 +56,11 @@ TEXT_NAMES = re.compile(rb"\b(?:README(?:\.ja)?\.(?:md|txt)|LICENSE(?:\.txt)?|DE
 BUILD_COMMANDS = re.compile(rb"cmake -S|cmake --build|cmake --workflow|\./build/renban")
 # The files that a Markdown text's links lead to.
 LINKED_FILES = re.compile(rb"\]\(([^)#:]+)\)")
+# The rows of a Markdown table, below its headings and the line under them.
+TABLE_ROWS = re.compile(r"^\|[-| :]+\|\n((?:\|[^\n]*\|\n)+)", re.MULTILINE)
+# A half-width blank that stands between 「」 and the words beside them, not
+# one that indents a line or follows a heading's marks or a list's dash.
+BLANK_BESIDE_QUOTES = re.compile(r"[^ \r\n#-] +「|」 +[^ \r\n]")
 # A dialogue of format 1, and the list it writes.
 TYPED = b"1\nimg\n001\n003\njpg\n1\n"
 LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
@@ -201,6 +206,10 @@ class Package(unittest.TestCase):
                 self.assertFalse(b"\n" in shown.replace(b"\r\n", b""), "only CR LF line ends")
                 self.assertFalse(b"](" in shown, "no Markdown link")
                 self.assertFalse(b"`" in shown, "no Markdown code")
+                text_shown = shown.decode("utf-8-sig")
+                self.check_tables(guide, text_shown)
+                self.assertEqual(re.findall(r"(?m)^#+[^# \r\n].*$", text_shown), [],
+                                 "headings whose marks run into their words")
                 self.check_names_and_parts(folder, guide, shown)
         program = os.path.join(folder, "renban.exe")
         self.assertEqual(is_stripped_pe(program), stripped, "renban.exe stripped")
@@ -224,6 +233,21 @@ class Package(unittest.TestCase):
         for line in for_users(source).splitlines():
             if line.startswith(b"## "):
                 self.assertTrue(line.replace(b"**", b"") in shown, f"the heading {line!r}")
+
+    def check_tables(self, guide, shown):
+        """A guide's tables as plain text, for a font in which no column would
+        line up: no line of a Markdown table, and each row an entry that its
+        first cell begins. In Japanese no half-width blank stands beside 「」."""
+        self.assertEqual(re.findall(r"(?m)^\|.*$", shown), [], "lines of a Markdown table")
+        firsts = [row.split("|")[1].strip()
+                  for rows in TABLE_ROWS.findall(source_bytes(guide).decode())
+                  for row in rows.splitlines()]
+        self.assertEqual([first for first in firsts if "`" not in first and
+                          not re.search(rf"(?m)^{re.escape(first)}", shown)], [],
+                         "rows that begin no entry")
+        if guide.endswith(".ja.md"):
+            self.assertEqual(BLANK_BESIDE_QUOTES.findall(shown), [],
+                             "half-width blanks beside 「」")
 
     def check_no_build_path(self, program):
         with open(program, "rb") as file:

@@ -8,8 +8,8 @@ UTF-8, as a Windows console does between its code page and its font: what
 the program writes in code page 932 must read as Japanese there, and what
 is typed there must reach the program in code page 932.
 
-The guides' lines that start renban.exe at the command prompt and hand the
-list to curl.exe are typed at wine's cmd too.
+The guides' lines that start renban.exe at the command prompt, hand it a
+file of answers and hand the list to curl.exe are typed at wine's cmd too.
 
 Usage: wine_console_test.py CONSOLE_PARENT_EXE CONSOLE_KEYS_EXE CURL_STAND_IN_EXE EMULATOR...
                             RENBAN_EXE
@@ -379,7 +379,8 @@ def below_profile(profile, line):
 
 class GuidesDownloadLines(unittest.TestCase):
     """The guides' lines at wine's cmd: renban.exe started as the guides
-    start it, and every URL of uho.txt fetched with Windows' own curl.exe.
+    start it or handed a file of answers, and every URL of uho.txt fetched
+    with Windows' own curl.exe.
 
     A stand-in curl.exe of the test's own records its arguments: every URL
     reaches curl.exe whole, as one argument, in order, and nothing but the
@@ -484,6 +485,19 @@ class GuidesDownloadLines(unittest.TestCase):
         self.ended(console, shown("TEXT_DONE"))
         with open(os.path.join(folder, "uho.txt"), "rb") as file:
             self.assertEqual(file.read(), listed(self.WRITTEN), "the list where cd went")
+
+    def test_answers_from_a_file(self):
+        """The guides' lines that hand renban.exe a file of answers, as Notepad
+        saves it: the one for the command prompt, and the one with which
+        PowerShell leaves the redirection to cmd, typed at cmd all the same."""
+        answers = {"answers.txt": self.TYPED.encode("ascii") + b"\r\n"}
+        for line in (guide_lines(r"renban\.exe < answers\.txt"),
+                     guide_lines(r'cmd /c "renban\.exe < answers\.txt"')):
+            with self.subTest(line):
+                console = self.cmd([], **answers)
+                console.type(line)
+                self.ended(console, shown("TEXT_DONE"))
+                self.assertEqual(console.list_file(), listed(self.WRITTEN))
 
     def test_the_line_at_the_command_prompt(self):
         line = guide_lines(r'for /f "usebackq delims=" %u in [^\n]* do @curl\.exe [^\n]*')
