@@ -1,5 +1,5 @@
 """Every call may fail, on Windows too: a fault build of renban.exe (the
-program's own objects, linked with tests/import_faults.cpp through ld's
+program's own objects, linked with import_faults.cpp through ld's
 --wrap) fails each call of the system and the C runtime that a run makes,
 kind by kind, from the first to one past the last, counted from `main` on.
 ReadFile and WriteFile also answer oddly but truly, each in runs of their
@@ -37,10 +37,11 @@ import tempfile
 import time
 import unittest
 
-import renban_run
-import wine_console_test
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
-from wine_console_test import Console, flat, shown, windows_path
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
+import renban_run  # noqa: E402
+import wine_console  # noqa: E402
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
+from wine_console import Console, flat, shown, windows_path  # noqa: E402
 
 NM = None
 OBJECTS = []
@@ -464,5 +465,5 @@ if __name__ == "__main__":
                for object_file in argument.split(";")]
     *EMULATOR, FAULT_EXE = renban_run.command(command)
     FAULT_EXE = os.path.abspath(FAULT_EXE)
-    wine_console_test.EMULATOR, wine_console_test.RENBAN = EMULATOR, FAULT_EXE
+    wine_console.EMULATOR, wine_console.RENBAN = EMULATOR, FAULT_EXE
     unittest.main(argv=sys.argv[:1], verbosity=2)
