@@ -31,10 +31,11 @@ set(WINE_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
 # address, 0x7d000000, and when addresses are randomized the brk heap just
 # above it starts anywhere in the gigabyte above that. Now and then the heap
 # covers 0x7ffe0000, where wine maps its shared user data, and wine ends
-# with status 1 before the program starts (about one run in 3,000; the sweep
-# makes hundreds). With randomization off, the heap starts at 0x7d005000,
-# 48 MiB below that page, every time; wine's children inherit the setting.
-# The tests refuse to run wine without it.
+# with status 1 before the program starts (about one run in 3,000, measured
+# with wine 8.0 on 2026-12-13; the sweep makes hundreds). With randomization
+# off, the heap starts at 0x7d005000, 48 MiB below that page, every time;
+# wine's children inherit the setting. The tests refuse to run wine without
+# it.
 find_program(SETARCH setarch NO_CMAKE_FIND_ROOT_PATH)
 set(WINE_COMMAND ${SETARCH} --addr-no-randomize ${WINE})
 if(WINE AND SETARCH)

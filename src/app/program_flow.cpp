@@ -9,6 +9,7 @@
 #include "console/texts.h"
 #include "urllist/dialogues.h"
 #include "urllist/list_file.h"
+#include "urllist/url_pattern.h"
 
 namespace {
 
@@ -21,26 +22,40 @@ void show_menu(console& con) {
     }
 }
 
-void run_dialogue(console& con, list_file& file, std::int32_t choice) {
-    if (choice == 3) {
+// The menu numbers the formats from 1; any other answer chooses none.
+std::optional<url_format> chosen_format(std::optional<std::int32_t> choice) {
+    switch (choice.value_or(0)) {
+        case 1:
+            return url_format::single_counter;
+        case 2:
+            return url_format::single_counter_and_part;
+        case 3:
+            return url_format::two_counters;
+        default:
+            return std::nullopt;
+    }
+}
+
+void run_dialogue(console& con, list_file& file, url_format format) {
+    if (has_second_counter(format)) {
         run_two_counter_dialogue(con, file);
     } else {
-        run_single_counter_dialogue(con, file, choice);
+        run_single_counter_dialogue(con, file, format);
     }
 }
 
 void run_menu_and_dialogue(console& con) {
     show_menu(con);
     // An answer too long to be taken is no choice either.
-    const std::optional<std::int32_t> choice = read_number(con).value;
+    const std::optional<url_format> format = chosen_format(read_number(con).value);
     // Any other answer asks nothing more and leaves the list file untouched.
-    if (!choice || *choice < 1 || 3 < *choice) {
+    if (!format) {
         return;
     }
     // Opened before the first question, so that a list left by an earlier run
     // is gone even when this one writes none.
     if (std::optional<list_file> file = open_list_file()) {
-        run_dialogue(con, *file, *choice);
+        run_dialogue(con, *file, *format);
         close_list_file(*file);
     } else {
         show_text(con, TEXT_OPEN_FAILED);

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The confirmation question offers 1 for yes and 0 for no.
+constexpr std::int32_t CONFIRMING_ANSWER = 1;
+
 struct question {
     text_id prompt;
     std::string* answer;
@@ -90,7 +93,7 @@ bool confirmed(console& con, const url_pattern& pattern) {
     if (answer.status == answer_status::too_long) {
         show_text(con, ERR_TOO_LONG);
     }
-    return answer.value == 1;
+    return answer.value == CONFIRMING_ANSWER;
 }
 
 // Each line is made from the one before, in one place, where the compiler
@@ -116,19 +119,20 @@ void write_list(console& con, list_file& file, const url_pattern& pattern) {
 
 }  // namespace
 
-void run_single_counter_dialogue(console& con, list_file& file, int format) {
+void run_single_counter_dialogue(console& con, list_file& file, url_format format) {
     url_pattern pattern;
     pattern.format = format;
     counter_range& counter = pattern.counter1;
-    const bool answered = format == 1 ? ask_all(con, {{ASK_PART, &pattern.part1},
-                                                      {ASK_START, &counter.start_text},
-                                                      {ASK_END, &counter.end_text},
-                                                      {ASK_EXTENSION, &pattern.extension}})
-                                      : ask_all(con, {{ASK_PART_1, &pattern.part1},
-                                                      {ASK_START, &counter.start_text},
-                                                      {ASK_END, &counter.end_text},
-                                                      {ASK_PART_2, &pattern.part2},
-                                                      {ASK_EXTENSION, &pattern.extension}});
+    const bool answered = has_second_part(format)
+                              ? ask_all(con, {{ASK_PART_1, &pattern.part1},
+                                              {ASK_START, &counter.start_text},
+                                              {ASK_END, &counter.end_text},
+                                              {ASK_PART_2, &pattern.part2},
+                                              {ASK_EXTENSION, &pattern.extension}})
+                              : ask_all(con, {{ASK_PART, &pattern.part1},
+                                              {ASK_START, &counter.start_text},
+                                              {ASK_END, &counter.end_text},
+                                              {ASK_EXTENSION, &pattern.extension}});
     if (!answered) {
         return;
     }
@@ -140,7 +144,7 @@ void run_single_counter_dialogue(console& con, list_file& file, int format) {
 
 void run_two_counter_dialogue(console& con, list_file& file) {
     url_pattern pattern;
-    pattern.format = 3;
+    pattern.format = url_format::two_counters;
     counter_range& c1 = pattern.counter1;
     counter_range& c2 = pattern.counter2;
     const bool answered = ask_all(con, {{ASK_PART_1, &pattern.part1},

@@ -10,9 +10,10 @@
 
 #include "console/console.h"
 #include "urllist/list_file.h"
+#include "urllist/url_pattern.h"
 
-// Formats 1 and 2: one serial number. `format` is 1 or 2.
-void run_single_counter_dialogue(console& con, list_file& file, int format);
+// A format with one serial number: `format` has no second counter.
+void run_single_counter_dialogue(console& con, list_file& file, url_format format);
 
-// Format 3: two serial numbers that advance together.
+// The format with two serial numbers, which advance together.
 void run_two_counter_dialogue(console& con, list_file& file);

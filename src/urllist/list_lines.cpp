@@ -12,7 +12,7 @@ void compose_in_place(const url_pattern& pattern, std::int32_t value1, std::int3
     line.value2 = value2;
     line.number1_at = pattern.part1.size();
     line.number1_size = counter_size(value1, pattern.counter1.width);
-    if (pattern.format == 3) {
+    if (has_second_counter(pattern.format)) {
         line.number2_at = line.number1_at + line.number1_size + pattern.part2.size();
         line.number2_size = counter_size(value2, pattern.counter2.width);
     }
@@ -52,7 +52,7 @@ list_line first_list_line(const url_pattern& pattern) {
     list_line line;
     line.text.reserve(widest_list_line(pattern));
     compose_in_place(pattern, *pattern.counter1.start_value,
-                     pattern.format == 3 ? *pattern.counter2.start_value : 0, line);
+                     has_second_counter(pattern.format) ? *pattern.counter2.start_value : 0, line);
     return line;
 }
 
@@ -60,12 +60,12 @@ void advance_list_line(const url_pattern& pattern, list_line& line) {
     char* const text = line.text.data();
     bool stepped = step_in_place(text + line.number1_at, line.number1_size, line.value1,
                                  pattern.counter1.width);
-    if (pattern.format == 3 && stepped) {
+    if (has_second_counter(pattern.format) && stepped) {
         stepped = step_in_place(text + line.number2_at, line.number2_size, line.value2,
                                 pattern.counter2.width);
     }
     const std::int32_t value1 = line.value1 + 1;
-    const std::int32_t value2 = pattern.format == 3 ? line.value2 + 1 : 0;
+    const std::int32_t value2 = has_second_counter(pattern.format) ? line.value2 + 1 : 0;
     if (stepped) {
         line.value1 = value1;
         line.value2 = value2;

@@ -20,7 +20,7 @@
 struct list_line {
     std::string text;  // without its line end
     std::int32_t value1 = 0;
-    std::int32_t value2 = 0;  // format 3 only
+    std::int32_t value2 = 0;  // with a second counter only
     // Where the bytes of each number lie in text.
     std::size_t number1_at = 0;
     std::size_t number1_size = 0;

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The most bytes that an int32 takes in decimal: a sign and ten digits.
+constexpr std::size_t WIDEST_INT32 = 11;
+
 // The bytes of every fixed piece of the pattern.
 std::size_t fixed_size(const url_pattern& pattern) {
     return pattern.part1.size() + pattern.part2.size() + pattern.part3.size() + 1 +
@@ -21,10 +24,10 @@ template <typename number_appender>
 void append_pieces(std::string& url, const url_pattern& pattern, number_appender append_number) {
     url += pattern.part1;
     append_number(url, 1);
-    if (pattern.format >= 2) {
+    if (has_second_part(pattern.format)) {
         url += pattern.part2;
     }
-    if (pattern.format == 3) {
+    if (has_second_counter(pattern.format)) {
         append_number(url, 2);
         url += pattern.part3;
     }
@@ -111,10 +114,9 @@ std::string compose_shown_url(const url_pattern& pattern, shown_url which) {
 }
 
 std::size_t widest_list_line(const url_pattern& pattern) {
-    // An int32 takes at most 11 bytes: a sign and ten digits.
-    const std::size_t number1 = std::max<std::size_t>(pattern.counter1.width, 11);
+    const std::size_t number1 = std::max(pattern.counter1.width, WIDEST_INT32);
     const std::size_t number2 =
-        pattern.format == 3 ? std::max<std::size_t>(pattern.counter2.width, 11) : 0;
+        has_second_counter(pattern.format) ? std::max(pattern.counter2.width, WIDEST_INT32) : 0;
     return fixed_size(pattern) + number1 + number2;
 }
 
@@ -139,5 +141,6 @@ std::string compose_list_line(const url_pattern& pattern, std::int32_t value1,
 
 std::int64_t list_line_count(const url_pattern& pattern) {
     const std::int64_t span1 = span(pattern.counter1);
-    return 1 + (pattern.format == 3 ? std::min(span1, span(pattern.counter2)) : span1);
+    return 1 +
+           (has_second_counter(pattern.format) ? std::min(span1, span(pattern.counter2)) : span1);
 }

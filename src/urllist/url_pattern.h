@@ -22,12 +22,26 @@ struct counter_range {
     std::size_t width = 0;
 };
 
-// Format 1: part1, number 1, dot, extension.
-// Format 2: part1, number 1, part2, dot, extension.
-// Format 3: part1, number 1, part2, number 2, part3, dot, extension.
+// The three formats, in the order of the menu, which numbers them 1 to 3:
+//   single_counter:           part1, number 1, dot, extension;
+//   single_counter_and_part:  part1, number 1, part2, dot, extension;
+//   two_counters:             part1, number 1, part2, number 2, part3, dot,
+//                             extension.
+enum class url_format { single_counter, single_counter_and_part, two_counters };
+
+// Whether part2 follows number 1.
+constexpr bool has_second_part(url_format format) {
+    return format != url_format::single_counter;
+}
+
+// Whether number 2 and part3 follow part2: the two numbers advance together.
+constexpr bool has_second_counter(url_format format) {
+    return format == url_format::two_counters;
+}
+
 // Fields that the format doesn't use stay empty.
 struct url_pattern {
-    int format = 1;
+    url_format format = url_format::single_counter;
     std::string part1;
     counter_range counter1;
     std::string part2;
@@ -61,7 +75,8 @@ std::size_t counter_size(std::int32_t value, std::size_t width);
 // The first URL carries the start texts, the last one the end texts.
 std::string compose_shown_url(const url_pattern& pattern, shown_url which);
 
-// One line of the list, without its line end; value2 counts in format 3 only.
+// One line of the list, without its line end; value2 counts only where the
+// format has a second counter.
 std::string compose_list_line(const url_pattern& pattern, std::int32_t value1,
                               std::int32_t value2 = 0);
 
@@ -74,8 +89,8 @@ void append_list_line(std::string& text, const url_pattern& pattern, std::int32_
 // values.
 std::size_t widest_list_line(const url_pattern& pattern);
 
-// How many lines the list has: one per value of counter 1 in formats 1 and 2.
-// In format 3 the two numbers advance together and the list stops with the
-// shorter range, so that neither number ever passes its end value. Needs both
-// counters in range and ascending.
+// How many lines the list has: one per value of counter 1. With a second
+// counter the two numbers advance together and the list stops with the
+// shorter range, so that neither number ever passes its end value. Needs the
+// format's counters in range and ascending.
 std::int64_t list_line_count(const url_pattern& pattern);

@@ -7,8 +7,9 @@ import os
 import sys
 import unittest
 
-import renban_run
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import renban_run  # noqa: E402
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
 
 COMMAND = None
 # What valgrind ends with when it found anything; renban itself always ends with 1.

@@ -19,8 +19,9 @@ import sys
 import tempfile
 import unittest
 
-import renban_run
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import renban_run  # noqa: E402
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts  # noqa: E402
 
 STRACE = None
 PROGRAM = None

@@ -15,8 +15,9 @@ import time
 import tty
 import unittest
 
-import renban_run
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import renban_run  # noqa: E402
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
 
 PROGRAM = None
 # How long a prompt may take to show; far beyond what a working program needs.

@@ -137,17 +137,19 @@ enum class outcome { no_file, empty_list, list };
 
 struct model {
     outcome expected = outcome::no_file;
-    int format = 0;
+    // What the chosen format holds beyond part1 and number 1.
+    bool second_part = false;
+    bool second_counter = false;
     std::string part1, part2, part3, extension;
     model_counter counter1, counter2;
     std::int64_t line_count = 0;
 
     std::string line(std::int64_t k) const {
         std::string text = part1 + zero_filled(counter1.start + k, counter1.start_text.size());
-        if (format >= 2) {
+        if (second_part) {
             text += part2;
         }
-        if (format == 3) {
+        if (second_counter) {
             text += zero_filled(counter2.start + k, counter2.start_text.size()) + part3;
         }
         return text + "." + extension;
@@ -161,23 +163,19 @@ model expect(std::string_view bytes) {
     if (!choice || *choice < 1 || *choice > 3) {
         return m;
     }
-    m.format = static_cast<int>(*choice);
+    // The menu's second and third formats add part2; the third adds number 2
+    // and part3 behind it.
+    m.second_part = *choice >= 2;
+    m.second_counter = *choice == 3;
     m.expected = outcome::empty_list;
-    std::vector<std::string*> answers;
-    if (m.format == 1) {
-        answers = {&m.part1, &m.counter1.start_text, &m.counter1.end_text, &m.extension};
-    } else if (m.format == 2) {
-        answers = {&m.part1, &m.counter1.start_text, &m.counter1.end_text, &m.part2, &m.extension};
-    } else {
-        answers = {&m.part1,
-                   &m.counter1.start_text,
-                   &m.counter1.end_text,
-                   &m.part2,
-                   &m.counter2.start_text,
-                   &m.counter2.end_text,
-                   &m.part3,
-                   &m.extension};
+    std::vector<std::string*> answers = {&m.part1, &m.counter1.start_text, &m.counter1.end_text};
+    if (m.second_part) {
+        answers.push_back(&m.part2);
     }
+    if (m.second_counter) {
+        answers.insert(answers.end(), {&m.counter2.start_text, &m.counter2.end_text, &m.part3});
+    }
+    answers.push_back(&m.extension);
     for (std::string* answer : answers) {
         std::optional<std::string> word = next_word(in);
         if (!word || word->size() > ANSWER_LIMIT) {
@@ -189,7 +187,7 @@ model expect(std::string_view bytes) {
         counter->start = text_value(counter->start_text);
         counter->end = text_value(counter->end_text);
     }
-    if (!m.counter1.passes() || (m.format == 3 && !m.counter2.passes())) {
+    if (!m.counter1.passes() || (m.second_counter && !m.counter2.passes())) {
         return m;
     }
     if (next_number(in) != 1) {
@@ -197,7 +195,7 @@ model expect(std::string_view bytes) {
     }
     m.expected = outcome::list;
     m.line_count = m.counter1.end - m.counter1.start + 1;
-    if (m.format == 3) {
+    if (m.second_counter) {
         m.line_count = std::min(m.line_count, m.counter2.end - m.counter2.start + 1);
     }
     return m;
@@ -294,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // first URL shown is the first line.
     const bool typed_as_written =
         m.counter1.start_text == zero_filled(m.counter1.start, m.counter1.start_text.size()) &&
-        (m.format != 3 ||
+        (!m.second_counter ||
          m.counter2.start_text == zero_filled(m.counter2.start, m.counter2.start_text.size()));
     if (typed_as_written) {
         check(

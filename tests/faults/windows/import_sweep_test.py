@@ -1,5 +1,5 @@
 """Every call may fail, on Windows too: a fault build of renban.exe (the
-program's own objects, linked with tests/import_faults.cpp through ld's
+program's own objects, linked with import_faults.cpp through ld's
 --wrap) fails each call of the system and the C runtime that a run makes,
 kind by kind, from the first to one past the last, counted from `main` on.
 ReadFile and WriteFile also answer oddly but truly, each in runs of their
@@ -37,55 +37,44 @@ import tempfile
 import time
 import unittest
 
-import renban_run
-import wine_console_test
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
-from wine_console_test import Console, flat, shown, windows_path
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
+import renban_run  # noqa: E402
+import wine_console  # noqa: E402
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
+from wine_console import Console, flat, shown, windows_path  # noqa: E402
 
 NM = None
 OBJECTS = []
 PROBE = None
 EMULATOR = []
 FAULT_EXE = None
+# The table of the calls that the program's objects make.
+WRAPPED_CALLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wrapped_calls.def")
 
-# Each kind that the fault library can fail, and what its failure is.
-KINDS = {
-    "ReadFile": "FALSE, ERROR_BROKEN_PIPE",
-    "WriteFile": "FALSE, ERROR_NO_DATA",
-    "GetStdHandle": "INVALID_HANDLE_VALUE",
-    "GetConsoleMode": "FALSE, ERROR_INVALID_HANDLE",
-    "GetConsoleCP": "0",
-    "SetConsoleCP": "FALSE, ERROR_INVALID_PARAMETER",
-    "GetConsoleOutputCP": "0",
-    "SetConsoleOutputCP": "FALSE, ERROR_INVALID_PARAMETER",
-    "SetConsoleCtrlHandler": "FALSE, ERROR_NOT_ENOUGH_MEMORY",
-    "GetConsoleProcessList": "0",
-    "FlushConsoleInputBuffer": "FALSE, ERROR_INVALID_HANDLE",
-    "ReadConsoleInputW": "FALSE, ERROR_INVALID_HANDLE",
-    "fopen": "NULL, EACCES",
-    "fwrite": "half written, ENOSPC",
-    "fclose": "closed, then EOF, EIO",
-    "fflush": "EOF, ENOSPC",
-    "setvbuf": "-1, EINVAL",
-    "_chsize_s": "ENOSPC",
-    "_filelengthi64": "-1, EBADF",
-    "atexit": "-1",
-    "malloc": "NULL, ENOMEM",
-    "calloc": "NULL, ENOMEM",
-    "realloc": "NULL, ENOMEM",
-}
+
+def wrapped_calls():
+    """Each kind of call that the fault library can fail, with what its
+    failure gives, and the calls that can't fail."""
+    kinds, cannot_fail = {}, set()
+    with open(WRAPPED_CALLS) as file:
+        for line in file:
+            failing = re.match(r'FAILING_(?:IMPORT|FUNCTION)\((\w+),.*"(.*)"\)$', line)
+            unfailing = re.match(r"UNFAILING\((\w+)\)$", line)
+            if failing:
+                kinds[failing.group(1)] = failing.group(2)
+            elif unfailing:
+                cannot_fail.add(unfailing.group(1))
+    return kinds, cannot_fail
+
+
+KINDS, CANNOT_FAIL = wrapped_calls()
 # Tried in every scenario, made by its run or not: a run that starts making
 # one must not go untried.
 ALWAYS_TRIED = ["ReadFile", "WriteFile", "GetStdHandle", "GetConsoleMode", "fopen", "fwrite",
                 "fflush", "fclose", "setvbuf", "malloc"]
 ODD_ANSWERS = {"ReadFile": "more_data", "WriteFile": "past_size"}
-# What the program's objects call that can't fail: copying memory, a lock
-# that waits, the last error of the thread, a stream's descriptor.
-CANNOT_FAIL = {"memcpy", "memmove", "memset", "memchr", "memcmp", "strlen",
-               "AcquireSRWLockExclusive", "ReleaseSRWLockExclusive", "GetLastError", "_fileno",
-               "free"}
 # The C++ runtime's own names, which reach the system only through the
-# functions above.
+# functions of the table.
 CXX_RUNTIME = re.compile(r"^(_Z|__cxa_|__gxx_|_Unwind_|__gnu_|__emutls_|___chkstk|__chkstk)")
 
 EARLIER_LIST = b"http://example.com/old.jpg\r\n"
@@ -200,7 +189,7 @@ class ImportSweep(unittest.TestCase):
         called = {name.removeprefix("__imp_") for name in undefined
                   if name not in ("U",) and not name.endswith(":") and not CXX_RUNTIME.match(name)}
         self.assertEqual(sorted(called - set(KINDS) - CANNOT_FAIL), [],
-                         "called by the program, and never failed by the sweep")
+                         "called by the program, with no row in wrapped_calls.def")
 
     def check_holds(self, scenario, run, what, kind=None):
         with self.subTest(f"{scenario.name}: {what}"):
@@ -248,7 +237,7 @@ class ImportSweep(unittest.TestCase):
         for kind, number, answer in sweep(clean, tried):
             run = run_failing(f"{kind}:{number}" + (f":{answer}" if answer else ""))
             what = (f"{kind} number {number} of {clean.counts[kind]} "
-                    + (f"answers {answer}" if answer else "fails"))
+                    + (f"answers {answer}" if answer else f"fails ({KINDS[kind]})"))
             if answer or number > clean.counts[kind]:
                 same(run, what)
             else:
@@ -464,5 +453,5 @@ if __name__ == "__main__":
                for object_file in argument.split(";")]
     *EMULATOR, FAULT_EXE = renban_run.command(command)
     FAULT_EXE = os.path.abspath(FAULT_EXE)
-    wine_console_test.EMULATOR, wine_console_test.RENBAN = EMULATOR, FAULT_EXE
+    wine_console.EMULATOR, wine_console.RENBAN = EMULATOR, FAULT_EXE
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -40,7 +40,8 @@ import tempfile
 import unittest
 import zipfile
 
-import renban_run
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import renban_run  # noqa: E402
 
 ARGS = None
 VERSION = None  # the project's, read from CMakeLists.txt

@@ -2,7 +2,7 @@
 does, the program ends, shows the text that fits, and its list is either
 whole or empty, never cut short and passed off as done.
 
-Usage: fault_test.py [--close-fails LIBRARY] [--sanitized] [EMULATOR] PATH_TO_RENBAN
+Usage: system_and_input_test.py [--close-fails LIBRARY] [--sanitized] [EMULATOR] PATH_TO_RENBAN
 
 --close-fails names the library that makes closing uho.txt fail (Linux);
 --sanitized says that the program runs under AddressSanitizer, which can't
@@ -16,8 +16,9 @@ import sys
 import unittest
 from collections import namedtuple
 
-import renban_run
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import renban_run  # noqa: E402
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
 
 PROGRAM = None
 CLOSE_FAILS = None

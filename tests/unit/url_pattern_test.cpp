@@ -62,7 +62,9 @@ TEST(CounterValue, ReadsTheLeadingNumberAndReportsAnyOutsideInt32) {
     }
 }
 
-url_pattern pattern(int format, std::string part1, std::string start1, std::string end1,
+using enum url_format;
+
+url_pattern pattern(url_format format, std::string part1, std::string start1, std::string end1,
                     std::string part2, std::string start2, std::string end2, std::string part3,
                     std::string extension) {
     url_pattern p;
@@ -89,23 +91,25 @@ TEST(ComposeUrls, LayOutEachFormatWithTypedAndRenderedNumbers) {
         std::int32_t value2;
         std::string line;
     } cases[] = {
-        {pattern(1, "img", "098", "101", "", "", "", "", "jpg"), "img098.jpg", "img101.jpg", 99, 0,
-         "img099.jpg"},
-        {pattern(2, "a", "1", "3", "_b", "", "", "", "png"), "a1_b.png", "a3_b.png", 2, 0,
-         "a2_b.png"},
-        {pattern(3, "v", "01", "03", "_", "11", "13", "p", "jpg"), "v01_11p.jpg", "v03_13p.jpg", 2,
-         12, "v02_12p.jpg"},
+        {pattern(single_counter, "img", "098", "101", "", "", "", "", "jpg"), "img098.jpg",
+         "img101.jpg", 99, 0, "img099.jpg"},
+        {pattern(single_counter_and_part, "a", "1", "3", "_b", "", "", "", "png"), "a1_b.png",
+         "a3_b.png", 2, 0, "a2_b.png"},
+        {pattern(two_counters, "v", "01", "03", "_", "11", "13", "p", "jpg"), "v01_11p.jpg",
+         "v03_13p.jpg", 2, 12, "v02_12p.jpg"},
         // Shown as typed, written as rendered: the sign and a non-digit tail
         // appear only in the confirmation.
-        {pattern(1, "n", "+1", "+9", "", "", "", "", "gif"), "n+1.gif", "n+9.gif", 5, 0, "n05.gif"},
-        {pattern(3, "d", "-03", "003", "x", "7a", "9a", "", "png"), "d-03x7a.png", "d003x9a.png",
-         -1, 8, "d-01x08.png"},
+        {pattern(single_counter, "n", "+1", "+9", "", "", "", "", "gif"), "n+1.gif", "n+9.gif", 5,
+         0, "n05.gif"},
+        {pattern(two_counters, "d", "-03", "003", "x", "7a", "9a", "", "png"), "d-03x7a.png",
+         "d003x9a.png", -1, 8, "d-01x08.png"},
         // Fixed parts are bytes, never a format string or text to convert.
-        {pattern(2, "http://h/%d%s%n?q=", "1", "2", "\x82\xa0%", "", "", "", "jpg"),
+        {pattern(single_counter_and_part, "http://h/%d%s%n?q=", "1", "2", "\x82\xa0%", "", "", "",
+                 "jpg"),
          "http://h/%d%s%n?q=1\x82\xa0%.jpg", "http://h/%d%s%n?q=2\x82\xa0%.jpg", 1, 0,
          "http://h/%d%s%n?q=1\x82\xa0%.jpg"},
-        {pattern(1, "img", "001", "120", "", "", "", "", ".jpg"), "img001..jpg", "img120..jpg", 7,
-         0, "img007..jpg"},
+        {pattern(single_counter, "img", "001", "120", "", "", "", "", ".jpg"), "img001..jpg",
+         "img120..jpg", 7, 0, "img007..jpg"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(compose_shown_url(c.pattern, shown_url::first), c.first_shown);
@@ -115,17 +119,18 @@ TEST(ComposeUrls, LayOutEachFormatWithTypedAndRenderedNumbers) {
 }
 
 TEST(ComposeUrls, TheEndLinesEqualTheShownUrlsWhenOnlyDigitsAreTyped) {
-    const url_pattern p = pattern(3, "a", "0098", "0101", "b", "-05", "-01", "c", "jpg");
+    const url_pattern p = pattern(two_counters, "a", "0098", "0101", "b", "-05", "-01", "c", "jpg");
     EXPECT_EQ(compose_list_line(p, 98, -5), compose_shown_url(p, shown_url::first));
     EXPECT_EQ(compose_list_line(p, 101, -1), compose_shown_url(p, shown_url::last));
 }
 
 TEST(ListLineCount, CountsOneRangeOrTheShorterOfTwo) {
-    EXPECT_EQ(list_line_count(pattern(1, "a", "098", "101", "", "", "", "", "j")), 4);
-    EXPECT_EQ(list_line_count(pattern(2, "a", "-2147483648", "02147483647", "b", "", "", "", "j")),
+    EXPECT_EQ(list_line_count(pattern(single_counter, "a", "098", "101", "", "", "", "", "j")), 4);
+    EXPECT_EQ(list_line_count(pattern(single_counter_and_part, "a", "-2147483648", "02147483647",
+                                      "b", "", "", "", "j")),
               std::int64_t{1} << 32);
-    EXPECT_EQ(list_line_count(pattern(3, "a", "1", "3", "b", "10", "15", "c", "j")), 3);
-    EXPECT_EQ(list_line_count(pattern(3, "a", "10", "15", "b", "1", "3", "c", "j")), 3);
+    EXPECT_EQ(list_line_count(pattern(two_counters, "a", "1", "3", "b", "10", "15", "c", "j")), 3);
+    EXPECT_EQ(list_line_count(pattern(two_counters, "a", "10", "15", "b", "1", "3", "c", "j")), 3);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Linked into a fault build of renban.exe (Windows) through ld's --wrap: each
-// call of the kinds below that the program makes passes through here, and
+// call of the kinds that wrapped_calls.def lists passes through here, and
 // the one chosen fails, as the system fails it. The program's own
 // objects are linked unchanged; only the links between them and the system
 // pass through here.
@@ -17,76 +17,37 @@
 //   RENBAN_CALL_COUNTS    a file that takes, once main returns, a line
 //                         "KIND COUNT" for each kind called and a line
 //                         "struck KIND NUMBER" for each injection that struck.
-//
-// Imports of kernel32 and msvcrt that the program names as __imp_NAME are
-// pointers: each __wrap___imp_NAME is a pointer to the stand-in here, which
-// calls the real one through __real___imp_NAME.
 #include <windows.h>
 
 #include <io.h>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace {
 
-enum kind {
-    READ_FILE,
-    WRITE_FILE,
-    GET_STD_HANDLE,
-    GET_CONSOLE_MODE,
-    GET_CONSOLE_CP,
-    SET_CONSOLE_CP,
-    GET_CONSOLE_OUTPUT_CP,
-    SET_CONSOLE_OUTPUT_CP,
-    SET_CONSOLE_CTRL_HANDLER,
-    GET_CONSOLE_PROCESS_LIST,
-    FLUSH_CONSOLE_INPUT_BUFFER,
-    READ_CONSOLE_INPUT_W,
-    FOPEN,
-    FWRITE,
-    FCLOSE,
-    FFLUSH,
-    SETVBUF,
-    CHSIZE_S,
-    FILELENGTHI64,
-    ATEXIT,
-    MALLOC,
-    CALLOC,
-    REALLOC,
-    KINDS
+// Each kind of call that the sweep can fail, as wrapped_calls.def lists them.
+enum class kind {
+#define FAILING_IMPORT(name, stand_in, failure) name,
+#define FAILING_FUNCTION(name, failure) name,
+#include "wrapped_calls.def"
 };
 
-constexpr const char* KIND_NAMES[KINDS] = {"ReadFile",
-                                           "WriteFile",
-                                           "GetStdHandle",
-                                           "GetConsoleMode",
-                                           "GetConsoleCP",
-                                           "SetConsoleCP",
-                                           "GetConsoleOutputCP",
-                                           "SetConsoleOutputCP",
-                                           "SetConsoleCtrlHandler",
-                                           "GetConsoleProcessList",
-                                           "FlushConsoleInputBuffer",
-                                           "ReadConsoleInputW",
-                                           "fopen",
-                                           "fwrite",
-                                           "fclose",
-                                           "fflush",
-                                           "setvbuf",
-                                           "_chsize_s",
-                                           "_filelengthi64",
-                                           "atexit",
-                                           "malloc",
-                                           "calloc",
-                                           "realloc"};
+constexpr const char* KIND_NAMES[] = {
+#define FAILING_IMPORT(name, stand_in, failure) #name,
+#define FAILING_FUNCTION(name, failure) #name,
+#include "wrapped_calls.def"
+};
+
+constexpr int KINDS = static_cast<int>(std::size(KIND_NAMES));
 
 // What the chosen call does in place of the real one.
 enum class answer { none, fail, more_data, past_size };
 
 struct injection {
-    kind what;
+    int what;  // a kind, as its index; KINDS for none
     unsigned long number;
     answer how;
 };
@@ -103,10 +64,10 @@ struct sweep_state {
     unsigned long struck[KINDS] = {};
 } state;
 
-kind kind_named(std::string_view name) {
+int kind_named(std::string_view name) {
     for (int k = 0; k < KINDS; ++k) {
         if (name == KIND_NAMES[k]) {
-            return static_cast<kind>(k);
+            return k;
         }
     }
     return KINDS;
@@ -146,11 +107,12 @@ void read_injections() {
     }
 }
 
-// Counts a call of `what`; tells how it is to be answered.
-answer counted(kind what) {
+// Counts a call of the kind `called`; tells how it is to be answered.
+answer counted(kind called) {
     if (!state.counting) {
         return answer::none;
     }
+    const int what = static_cast<int>(called);
     const unsigned long number = ++state.counted[what];
     for (int i = 0; i < state.injection_count; ++i) {
         const injection& chosen = state.injections[i];
@@ -186,49 +148,21 @@ void write_counts() {
 
 }  // namespace
 
-// Declares the real import `real` and the pointer `wrap` that the program's
-// calls go through, pointing at `stand_in`.
-#define WRAP_IMPORT(name, stand_in)                 \
-    extern "C" {                                    \
-    extern decltype(&name) __real___imp_##name;     \
-    decltype(&name) __wrap___imp_##name = stand_in; \
-    }
-
+// The stand-ins of the imports, each of the type of the import it stands in
+// for.
 namespace {
-
-BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
-                      LPOVERLAPPED overlapped);
-BOOL WINAPI write_file(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD written,
-                       LPOVERLAPPED overlapped);
-HANDLE WINAPI get_std_handle(DWORD which);
-BOOL WINAPI get_console_mode(HANDLE handle, LPDWORD mode);
-UINT WINAPI get_console_cp();
-BOOL WINAPI set_console_cp(UINT page);
-UINT WINAPI get_console_output_cp();
-BOOL WINAPI set_console_output_cp(UINT page);
-BOOL WINAPI set_console_ctrl_handler(PHANDLER_ROUTINE handler, BOOL add);
-DWORD WINAPI get_console_process_list(LPDWORD processes, DWORD room);
-BOOL WINAPI flush_console_input_buffer(HANDLE handle);
-BOOL WINAPI read_console_input_w(HANDLE handle, PINPUT_RECORD records, DWORD room, LPDWORD count);
-int __cdecl chsize_s(int descriptor, __int64 size);
-__int64 __cdecl filelengthi64(int descriptor);
-
+#define FAILING_IMPORT(name, stand_in, failure) decltype(name) stand_in;
+#include "wrapped_calls.def"
 }  // namespace
 
-WRAP_IMPORT(ReadFile, read_file)
-WRAP_IMPORT(WriteFile, write_file)
-WRAP_IMPORT(GetStdHandle, get_std_handle)
-WRAP_IMPORT(GetConsoleMode, get_console_mode)
-WRAP_IMPORT(GetConsoleCP, get_console_cp)
-WRAP_IMPORT(SetConsoleCP, set_console_cp)
-WRAP_IMPORT(GetConsoleOutputCP, get_console_output_cp)
-WRAP_IMPORT(SetConsoleOutputCP, set_console_output_cp)
-WRAP_IMPORT(SetConsoleCtrlHandler, set_console_ctrl_handler)
-WRAP_IMPORT(GetConsoleProcessList, get_console_process_list)
-WRAP_IMPORT(FlushConsoleInputBuffer, flush_console_input_buffer)
-WRAP_IMPORT(ReadConsoleInputW, read_console_input_w)
-WRAP_IMPORT(_chsize_s, chsize_s)
-WRAP_IMPORT(_filelengthi64, filelengthi64)
+// Each import's pointer, which the program's calls go through, points at its
+// stand-in, which calls the real import through __real___imp_NAME.
+extern "C" {
+#define FAILING_IMPORT(name, stand_in, failure) \
+    extern decltype(&name) __real___imp_##name; \
+    decltype(&name) __wrap___imp_##name = stand_in;
+#include "wrapped_calls.def"
+}
 
 namespace {
 
@@ -239,7 +173,7 @@ BOOL failed_with(DWORD error) {
 
 BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
                       LPOVERLAPPED overlapped) {
-    switch (counted(READ_FILE)) {
+    switch (counted(kind::ReadFile)) {
         case answer::fail:
             *arrived = 0;
             return failed_with(ERROR_BROKEN_PIPE);
@@ -257,7 +191,7 @@ BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
 
 BOOL WINAPI write_file(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD written,
                        LPOVERLAPPED overlapped) {
-    switch (counted(WRITE_FILE)) {
+    switch (counted(kind::WriteFile)) {
         case answer::fail:
             *written = 0;
             return failed_with(ERROR_NO_DATA);
@@ -274,7 +208,7 @@ BOOL WINAPI write_file(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD written
 }
 
 HANDLE WINAPI get_std_handle(DWORD which) {
-    if (counted(GET_STD_HANDLE) == answer::fail) {
+    if (counted(kind::GetStdHandle) == answer::fail) {
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_HANDLE_VALUE;
     }
@@ -282,14 +216,14 @@ HANDLE WINAPI get_std_handle(DWORD which) {
 }
 
 BOOL WINAPI get_console_mode(HANDLE handle, LPDWORD mode) {
-    if (counted(GET_CONSOLE_MODE) == answer::fail) {
+    if (counted(kind::GetConsoleMode) == answer::fail) {
         return failed_with(ERROR_INVALID_HANDLE);
     }
     return __real___imp_GetConsoleMode(handle, mode);
 }
 
 UINT WINAPI get_console_cp() {
-    if (counted(GET_CONSOLE_CP) == answer::fail) {
+    if (counted(kind::GetConsoleCP) == answer::fail) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
@@ -297,14 +231,14 @@ UINT WINAPI get_console_cp() {
 }
 
 BOOL WINAPI set_console_cp(UINT page) {
-    if (counted(SET_CONSOLE_CP) == answer::fail) {
+    if (counted(kind::SetConsoleCP) == answer::fail) {
         return failed_with(ERROR_INVALID_PARAMETER);
     }
     return __real___imp_SetConsoleCP(page);
 }
 
 UINT WINAPI get_console_output_cp() {
-    if (counted(GET_CONSOLE_OUTPUT_CP) == answer::fail) {
+    if (counted(kind::GetConsoleOutputCP) == answer::fail) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
@@ -312,21 +246,21 @@ UINT WINAPI get_console_output_cp() {
 }
 
 BOOL WINAPI set_console_output_cp(UINT page) {
-    if (counted(SET_CONSOLE_OUTPUT_CP) == answer::fail) {
+    if (counted(kind::SetConsoleOutputCP) == answer::fail) {
         return failed_with(ERROR_INVALID_PARAMETER);
     }
     return __real___imp_SetConsoleOutputCP(page);
 }
 
 BOOL WINAPI set_console_ctrl_handler(PHANDLER_ROUTINE handler, BOOL add) {
-    if (counted(SET_CONSOLE_CTRL_HANDLER) == answer::fail) {
+    if (counted(kind::SetConsoleCtrlHandler) == answer::fail) {
         return failed_with(ERROR_NOT_ENOUGH_MEMORY);
     }
     return __real___imp_SetConsoleCtrlHandler(handler, add);
 }
 
 DWORD WINAPI get_console_process_list(LPDWORD processes, DWORD room) {
-    if (counted(GET_CONSOLE_PROCESS_LIST) == answer::fail) {
+    if (counted(kind::GetConsoleProcessList) == answer::fail) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
@@ -334,14 +268,14 @@ DWORD WINAPI get_console_process_list(LPDWORD processes, DWORD room) {
 }
 
 BOOL WINAPI flush_console_input_buffer(HANDLE handle) {
-    if (counted(FLUSH_CONSOLE_INPUT_BUFFER) == answer::fail) {
+    if (counted(kind::FlushConsoleInputBuffer) == answer::fail) {
         return failed_with(ERROR_INVALID_HANDLE);
     }
     return __real___imp_FlushConsoleInputBuffer(handle);
 }
 
 BOOL WINAPI read_console_input_w(HANDLE handle, PINPUT_RECORD records, DWORD room, LPDWORD count) {
-    if (counted(READ_CONSOLE_INPUT_W) == answer::fail) {
+    if (counted(kind::ReadConsoleInputW) == answer::fail) {
         *count = 0;
         return failed_with(ERROR_INVALID_HANDLE);
     }
@@ -349,7 +283,7 @@ BOOL WINAPI read_console_input_w(HANDLE handle, PINPUT_RECORD records, DWORD roo
 }
 
 int __cdecl chsize_s(int descriptor, __int64 size) {
-    if (counted(CHSIZE_S) == answer::fail) {
+    if (counted(kind::_chsize_s) == answer::fail) {
         errno = ENOSPC;
         return ENOSPC;
     }
@@ -357,7 +291,7 @@ int __cdecl chsize_s(int descriptor, __int64 size) {
 }
 
 __int64 __cdecl filelengthi64(int descriptor) {
-    if (counted(FILELENGTHI64) == answer::fail) {
+    if (counted(kind::_filelengthi64) == answer::fail) {
         errno = EBADF;
         return -1;
     }
@@ -370,20 +304,16 @@ __int64 __cdecl filelengthi64(int descriptor) {
 // plainly.
 extern "C" {
 
-std::FILE* __real_fopen(const char* name, const char* mode);
-std::size_t __real_fwrite(const void* bytes, std::size_t size, std::size_t count,
-                          std::FILE* stream);
-int __real_fclose(std::FILE* stream);
-int __real_fflush(std::FILE* stream);
-int __real_setvbuf(std::FILE* stream, char* buffer, int mode, std::size_t size);
-int __real_atexit(void (*function)());
-void* __real_malloc(std::size_t size);
-void* __real_calloc(std::size_t count, std::size_t size);
-void* __real_realloc(void* memory, std::size_t size);
+// Each function's stand-in, __wrap_NAME, calls the real one through
+// __real_NAME; both are of the type of the function.
+#define FAILING_FUNCTION(name, failure) decltype(::name) __real_##name, __wrap_##name;
+#include "wrapped_calls.def"
+
+// The program's own start, from which the calls are counted.
 int __real_main(int argc, char** argv, char** envp);
 
 std::FILE* __wrap_fopen(const char* name, const char* mode) {
-    if (counted(FOPEN) == answer::fail) {
+    if (counted(kind::fopen) == answer::fail) {
         errno = EACCES;
         return nullptr;
     }
@@ -393,7 +323,7 @@ std::FILE* __wrap_fopen(const char* name, const char* mode) {
 // A disk that fills: the first half arrives, the rest does not.
 std::size_t __wrap_fwrite(const void* bytes, std::size_t size, std::size_t count,
                           std::FILE* stream) {
-    if (counted(FWRITE) == answer::fail) {
+    if (counted(kind::fwrite) == answer::fail) {
         const std::size_t arrived = size == 0 ? 0 : __real_fwrite(bytes, size, count / 2, stream);
         errno = ENOSPC;
         return arrived;
@@ -404,7 +334,7 @@ std::size_t __wrap_fwrite(const void* bytes, std::size_t size, std::size_t count
 // The stream is closed whatever the outcome; what failed is the last write
 // of what it held.
 int __wrap_fclose(std::FILE* stream) {
-    if (counted(FCLOSE) == answer::fail) {
+    if (counted(kind::fclose) == answer::fail) {
         __real_fclose(stream);
         errno = EIO;
         return EOF;
@@ -414,7 +344,7 @@ int __wrap_fclose(std::FILE* stream) {
 
 // A flush that fails, as on a full disk.
 int __wrap_fflush(std::FILE* stream) {
-    if (counted(FFLUSH) == answer::fail) {
+    if (counted(kind::fflush) == answer::fail) {
         errno = ENOSPC;
         return EOF;
     }
@@ -422,7 +352,7 @@ int __wrap_fflush(std::FILE* stream) {
 }
 
 int __wrap_setvbuf(std::FILE* stream, char* buffer, int mode, std::size_t size) {
-    if (counted(SETVBUF) == answer::fail) {
+    if (counted(kind::setvbuf) == answer::fail) {
         errno = EINVAL;
         return -1;
     }
@@ -430,14 +360,14 @@ int __wrap_setvbuf(std::FILE* stream, char* buffer, int mode, std::size_t size) 
 }
 
 int __wrap_atexit(void (*function)()) {
-    if (counted(ATEXIT) == answer::fail) {
+    if (counted(kind::atexit) == answer::fail) {
         return -1;
     }
     return __real_atexit(function);
 }
 
 void* __wrap_malloc(std::size_t size) {
-    if (counted(MALLOC) == answer::fail) {
+    if (counted(kind::malloc) == answer::fail) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -445,7 +375,7 @@ void* __wrap_malloc(std::size_t size) {
 }
 
 void* __wrap_calloc(std::size_t count, std::size_t size) {
-    if (counted(CALLOC) == answer::fail) {
+    if (counted(kind::calloc) == answer::fail) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -453,7 +383,7 @@ void* __wrap_calloc(std::size_t count, std::size_t size) {
 }
 
 void* __wrap_realloc(void* memory, std::size_t size) {
-    if (counted(REALLOC) == answer::fail) {
+    if (counted(kind::realloc) == answer::fail) {
         errno = ENOMEM;
         return nullptr;
     }

@@ -6,7 +6,7 @@ The system calls fail under strace's fault injection
 (`-e inject=CALL:error=ERRNO:when=N`), with an error that the call really
 returns, from the first call of each kind to one past the last. The
 allocations fail through a library loaded into the program
-(tests/allocation_fails.cpp). Both count from the program's first own act,
+(allocation_fails.cpp). Both count from the program's first own act,
 which is to ignore SIGPIPE: what the dynamic loader and the C++ runtime do
 before it is not the program's, and a run that fails there never starts.
 `brk` is left out: the kernel never fails it with an error, it hands back
@@ -38,8 +38,9 @@ import threading
 import time
 import unittest
 
-import renban_run
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
+import renban_run  # noqa: E402
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
 
 STRACE = None
 PROGRAM = None

@@ -7,13 +7,15 @@ and exits with SKIPPED, which CTest shows as a skipped test, never a pass.
 
 Usage: full_disk_test.py [EMULATOR] PATH_TO_RENBAN
 """
+import os
 import subprocess
 import sys
 import tempfile
 import unittest
 
-import renban_run
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import renban_run  # noqa: E402
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
 
 PROGRAM = None
 SKIPPED = 77

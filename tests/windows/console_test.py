@@ -11,12 +11,11 @@ is typed there must reach the program in code page 932.
 The guides' lines that start renban.exe at the command prompt, hand it a
 file of answers and hand the list to curl.exe are typed at wine's cmd too.
 
-Usage: wine_console_test.py CONSOLE_PARENT_EXE CONSOLE_KEYS_EXE CURL_STAND_IN_EXE EMULATOR...
-                            RENBAN_EXE
+Usage: console_test.py CONSOLE_PARENT_EXE CONSOLE_KEYS_EXE CURL_STAND_IN_EXE EMULATOR...
+                       RENBAN_EXE
 """
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
@@ -24,42 +23,21 @@ import tempfile
 import time
 import unittest
 
-import renban_run
-from renban_texts import MENU, QUESTIONS, TEXTS, text, texts, url_list
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import renban_run  # noqa: E402
+import wine_console  # noqa: E402
+from renban_texts import MENU, QUESTIONS, text, texts, url_list  # noqa: E402
+from wine_console import Console, flat, shown, windows_path  # noqa: E402
 
-EMULATOR = None
-RENBAN = None
 CONSOLE_PARENT = None
 CONSOLE_KEYS = None
 CURL_STAND_IN = None
 SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
-# Large enough that no line of a run wraps and nothing scrolls off. Where a
-# long line of double-byte characters wraps, wine's console can draw part of
-# it twice on the terminal until the next key redraws the screen; the bytes
-# it was given are right, the picture is not.
-COLUMNS, ROWS = 1000, 60
-UTF8 = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
-
-
-def shown(name, url=""):
-    """A text as the screen shows it."""
-    return TEXTS[name][0].replace("{url}", url)
-
-
-def flat(screen):
-    """The screen's characters in order, without the line ends and blanks
-    that the terminal's width puts into long lines."""
-    return "".join(screen.split())
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
 
 def wine_prefix():
     """The folder of the wine prefix that the program runs in."""
-    for word in EMULATOR:
+    for word in wine_console.EMULATOR:
         if word.startswith("WINEPREFIX="):
             return word.split("=", 1)[1]
     return os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
@@ -72,75 +50,6 @@ def drive_c():
 def path_on_c(path):
     """The Windows path of `path`, a folder below the prefix's drive C:."""
     return "C:\\" + os.path.relpath(path, drive_c()).replace("/", "\\")
-
-
-class Console:
-    """One command at a console of wine's, on a terminal of its own, in a
-    fresh folder that holds a copy of renban.exe, as a download would, and
-    `files`: names and their bytes. `environment` is added to the command's
-    environment."""
-
-    def __init__(self, *command, files=None, redirections="", environment=None):
-        self.folder = tempfile.mkdtemp(prefix="renban-console-")
-        shutil.copy(RENBAN, self.folder)
-        for name, content in (files or {}).items():
-            with open(os.path.join(self.folder, name), "wb") as file:
-                file.write(content)
-        self.socket = f"renban-test-{os.getpid()}-{time.monotonic_ns()}"
-        settings = [f"{name}={value}" for name, value in (environment or {}).items()]
-        line = " ".join(shlex.quote(word) for word in ["env", *settings, *EMULATOR, *command]) \
-            + redirections
-        # wine leaves the terminal's signal keys on: Ctrl+C reaches the
-        # program as the console's Ctrl+C, but Ctrl+Z would stop wine, where
-        # a Windows console passes it on as a key. The terminal is told to do
-        # the same. It stays when the command ends, showing how it ended.
-        self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-c", self.folder,
-                  f'stty susp undef; {line}; echo "[exit $?]"; exec sleep 3600')
-
-    def tmux(self, *arguments):
-        return subprocess.run(["tmux", "-u", "-f", "/dev/null", "-L", self.socket, *arguments],
-                              env=UTF8, check=True, capture_output=True,
-                              text=True).stdout
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-J", "-S", "-")
-
-    def wait_until(self, condition, what):
-        """Waits until `condition()` holds; fails with `what` and the screen
-        if it never does."""
-        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-        while not condition():
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{what}\nscreen:\n{self.screen()}")
-            time.sleep(0.1)
-
-    def wait_for(self, text):
-        """Waits until the screen shows `text` (possibly wrapped)."""
-        self.wait_until(lambda: flat(text) in flat(self.screen()), f"never shown: {text}")
-
-    def type(self, line, enters=1):
-        """Types `line`, then Enter, `enters` times at once; Ctrl+Z in the
-        line is typed as the key."""
-        for at, text in enumerate(line.split("\x1a")):
-            if at > 0:
-                self.tmux("send-keys", "C-z")
-            if text:
-                self.tmux("send-keys", "-l", text)
-        self.tmux("send-keys", *["Enter"] * enters)
-
-    def press(self, key):
-        self.tmux("send-keys", key)
-
-    def list_file(self):
-        path = os.path.join(self.folder, "uho.txt")
-        if not os.path.exists(path):
-            return None
-        with open(path, "rb") as file:
-            return file.read()
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def listed(urls):
@@ -231,6 +140,8 @@ class AtWineConsole(unittest.TestCase):
         screen = self.answer(console, ["img"])
         console.wait_for(screen + shown("ASK_START"))
         console.press("C-c")
+        # wine reports status 0 for a program ended by Ctrl+C, so the status
+        # tells nothing here.
         console.wait_for("exit status")
         self.assertIn(after, console.screen())
         self.assertEqual(console.list_file(), b"", "nothing written")
@@ -313,7 +224,7 @@ class AtWineConsole(unittest.TestCase):
         """Writes `events` into the console of the renban.exe that runs in
         `console`'s folder."""
         renban = windows_path(os.path.join(console.folder, "renban.exe"))
-        subprocess.run([*EMULATOR, windows_path(CONSOLE_KEYS), renban, *events], check=True,
+        subprocess.run([*wine_console.EMULATOR, windows_path(CONSOLE_KEYS), renban, *events], check=True,
                        stdin=subprocess.DEVNULL, capture_output=True)
 
     def test_output_to_a_file_ends_without_a_wait(self):
@@ -432,7 +343,7 @@ class GuidesDownloadLines(unittest.TestCase):
         go, start = guide_lines(self.START).splitlines()
         renban = below_profile(profile, start)
         os.makedirs(os.path.dirname(renban))
-        shutil.copy(RENBAN, renban)
+        shutil.copy(wine_console.RENBAN, renban)
         folder = below_profile(profile, go)
         os.makedirs(folder)
         if listed is not None:
@@ -538,5 +449,5 @@ class GuidesDownloadLines(unittest.TestCase):
 
 if __name__ == "__main__":
     CONSOLE_PARENT, CONSOLE_KEYS, CURL_STAND_IN = (os.path.abspath(a) for a in sys.argv[1:4])
-    *EMULATOR, RENBAN = renban_run.command(sys.argv[4:])
+    *wine_console.EMULATOR, wine_console.RENBAN = renban_run.command(sys.argv[4:])
     unittest.main(argv=sys.argv[:1], verbosity=2)

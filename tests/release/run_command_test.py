@@ -14,7 +14,8 @@ import sys
 import tempfile
 import unittest
 
-import renban_run
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import renban_run  # noqa: E402
 
 CMAKE = None
 SOURCES = None

@@ -1,7 +1,7 @@
 """Runs the built program as a user does: answers piped in, a fresh working
 folder for each run, and the bytes of the screen and of uho.txt compared whole.
 
-Usage: end_to_end_test.py [--sanitized] [EMULATOR] PATH_TO_RENBAN
+Usage: piped_test.py [--sanitized] [EMULATOR] PATH_TO_RENBAN
 """
 import os
 import re
@@ -12,8 +12,9 @@ import sys
 import tempfile
 import unittest
 
-import renban_run
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import renban_run  # noqa: E402
+from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
 
 PROGRAM = None
 SANITIZED = False
