@@ -70,6 +70,7 @@ foreach(row IN LISTS prerequisites)
       set(found TRUE)
     endif()
   elseif(tool STREQUAL "clang-runtime")
+    # clang++ comes before it in the table.
     set(found FALSE)
     if(EXISTS "${CLANGXX}")
       renban_clang_runtime_links(${CLANGXX} found)
