@@ -1,5 +1,5 @@
-# Cross-building renban.exe for 64-bit Windows with MinGW-w64 (Debian package
-# g++-mingw-w64-x86-64-win32). Everything is linked statically, so that the
+# Cross-building renban.exe for 64-bit Windows with MinGW-w64 (its package is
+# in script/prerequisites.txt). Everything is linked statically, so that the
 # program runs with no DLL beside it; the tests run under wine.
 #
 # The win32 thread model: the C++ library's one-time set-ups (the first

@@ -54,7 +54,8 @@ FROM_THE_SOURCES = re.compile(SOURCES_PART_BEGINS + rb".*<!-- end: from the sour
 TEXT_NAMES = re.compile(rb"\b(?:README(?:\.ja)?\.(?:md|txt)|LICENSE(?:\.txt)?|DEVELOPING\.md)\b")
 # Commands that build renban from its sources, which the packages' texts
 # leave to the sources' guides.
-BUILD_COMMANDS = re.compile(rb"cmake -S|cmake --build|cmake --workflow|\./build/renban")
+BUILD_COMMANDS = re.compile(
+    rb"script/setup|cmake -S|cmake --build|cmake --workflow|\./build/renban")
 # The files that a Markdown text's links lead to.
 LINKED_FILES = re.compile(rb"\]\(([^)#:]+)\)")
 # The rows of a Markdown table, below its headings and the line under them.

@@ -1,8 +1,8 @@
 """The README's run command needs only CMake and a C++20 compiler: with
 GoogleTest and Python out of CMake's reach, the sources configure, build
 renban and nothing else, and renban runs. Asked for the tests on such a
-machine, configuring stops and names what to install, and the run command,
-as the README gives it, still works afterwards.
+machine, configuring stops and names all that is missing at once, and the
+run command, as the README gives it, still works afterwards.
 
 Usage: run_command_test.py CMAKE SOURCES
 """
@@ -30,8 +30,8 @@ LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
 def readme_run_command():
     """The command that README.md gives for building and running renban."""
     with open(os.path.join(SOURCES, "README.md")) as file:
-        return re.search(r"^    (cmake -S \. -B build .*\./build/renban)$", file.read(),
-                         re.MULTILINE).group(1)
+        return re.search(r"^    (script/setup run && cmake -S \. -B build .*\./build/renban)$",
+                         file.read(), re.MULTILINE).group(1)
 
 
 def builds_and_outputs(folder, names):
@@ -85,12 +85,22 @@ class RunCommand(unittest.TestCase):
         with open(os.path.join(sources, "uho.txt"), "rb") as file:
             self.assertEqual(file.read(), LISTED)
 
-    def test_tests_asked_for_name_what_is_missing(self):
-        for hidden, named in [(NO_GOOGLETEST, "libgtest-dev"), (NO_PYTHON, "python3")]:
-            with self.subTest(named):
-                configured = self.configure(*hidden, "-DBUILD_TESTING=ON")
-                self.assertNotEqual(configured.returncode, 0)
-                self.assertIn(f"(Debian package {named})", " ".join(configured.stderr.split()))
+    def test_tests_asked_for_name_all_that_is_missing(self):
+        # Beside GoogleTest and Python: no MinGW-w64, and a clang 99 that
+        # can't link its sanitizers' runtime, which is named after it.
+        clang = os.path.join(self.build, "clang++")
+        with open(clang, "w") as file:
+            file.write("#!/bin/sh\n[ \"$1\" = -dumpversion ] && echo 99.1.0\n")
+        os.chmod(clang, 0o755)
+        configured = self.configure(*NO_GOOGLETEST, *NO_PYTHON, f"-DCLANGXX={clang}",
+                                    "-DX86_64_W64_MINGW32_GXX_WIN32=/nonexistent",
+                                    "-DBUILD_TESTING=ON")
+        self.assertNotEqual(configured.returncode, 0)
+        said = " ".join(configured.stderr.split())
+        for named in ["libgtest-dev", "python3", "g++-mingw-w64-x86-64-win32",
+                      "libclang-rt-99-dev"]:
+            self.assertIn(f"(Debian package {named})", said)
+        self.assertNotIn("(Debian package clang)", said)
 
 
 if __name__ == "__main__":
