@@ -27,7 +27,7 @@ struct counter_range {
 //   single_counter_and_part:  part1, number 1, part2, dot, extension;
 //   two_counters:             part1, number 1, part2, number 2, part3, dot,
 //                             extension.
-enum class url_format { single_counter, single_counter_and_part, two_counters };
+enum class url_format { single_counter = 1, single_counter_and_part = 2, two_counters = 3 };
 
 // Whether part2 follows number 1.
 constexpr bool has_second_part(url_format format) {
