@@ -8,6 +8,10 @@ count of bytes written past the size asked (a console host after a write
 held up by a selection). Such a run must be the run without a failure:
 the same screen, the same list, the same calls.
 
+A console event (Ctrl+C, Ctrl+Break, the window closed) comes in the midst
+of a write of the list, half of it written: the run must end by it, its
+list the blocks written up to and including that one, whole.
+
 Every run must end by itself with status 1 and nothing on standard error
 (no runtime's text, no fault); uho.txt holds whole lines that begin the
 run's list, or is absent, or is left untouched where the run chooses no
@@ -62,6 +66,7 @@ KINDS = {
     "GetConsoleProcessList": "0",
     "FlushConsoleInputBuffer": "FALSE, ERROR_INVALID_HANDLE",
     "ReadConsoleInputW": "FALSE, ERROR_INVALID_HANDLE",
+    "Sleep": "returns at once",
     "fopen": "NULL, EACCES",
     "fwrite": "half written, ENOSPC",
     "fclose": "closed, then EOF, EIO",
@@ -89,6 +94,9 @@ CANNOT_FAIL = {"memcpy", "memmove", "memset", "memchr", "memcmp", "strlen",
 CXX_RUNTIME = re.compile(r"^(_Z|__cxa_|__gxx_|_Unwind_|__gnu_|__emutls_|___chkstk|__chkstk)")
 
 EARLIER_LIST = b"http://example.com/old.jpg\r\n"
+# The status of a process that a console event ended, as wine passes it on:
+# the low byte of STATUS_CONTROL_C_EXIT.
+ENDED_BY_CONSOLE_EVENT = 0xC000013A & 0xFF
 
 
 @dataclasses.dataclass
@@ -201,6 +209,29 @@ class ImportSweep(unittest.TestCase):
                   if name not in ("U",) and not name.endswith(":") and not CXX_RUNTIME.match(name)}
         self.assertEqual(sorted(called - set(KINDS) - CANNOT_FAIL), [],
                          "called by the program, and never failed by the sweep")
+
+    def test_a_console_event_mid_list_leaves_whole_lines(self):
+        """Lines of 19 bytes, so that a block holds an odd number of them and
+        half a block ends inside a line; three blocks, the last written at
+        the close."""
+        lines = [b"photo%08d.jpg" % n for n in range(1, 40002)]
+        lines_a_block = (1 << 18) // 19
+        scenario = Scenario("a console event", b"1 photo 00000001 00040001 jpg 1\n", None, None,
+                            url_list(lines))
+        writes = piped_run(scenario).counts["fwrite"]
+        self.assertEqual(writes, 3)
+        for event in ("ctrl_c", "ctrl_break", "close"):
+            for moment, number in [("the first block", 1), ("the last block, at the close", 3)]:
+                with self.subTest(event=event, moment=moment):
+                    run = piped_run(scenario, f"fwrite:{number}:{event}")
+                    self.assertEqual(run.errors, "", "standard error")
+                    self.assertEqual(run.status, ENDED_BY_CONSOLE_EVENT, "ended by the event")
+                    self.assertNotIn(text("TEXT_DONE"), run.screen)
+                    kept = url_list(lines[:number * lines_a_block])
+                    self.assertTrue(run.listed.endswith(b"\r\n"), "the list ends inside a line")
+                    self.assertEqual(len(run.listed), len(kept),
+                                     "the block of the event, whole, and no other")
+                    self.assertTrue(run.listed == kept)
 
     def check_holds(self, scenario, run, what, kind=None):
         with self.subTest(f"{scenario.name}: {what}"):
