@@ -25,7 +25,8 @@ void prepare_standard_streams();
 
 // Windows: puts the console's code pages back as they were found, once the
 // last text has been delivered. Ctrl+C, Ctrl+Break and closing the console
-// window put them back too, before the system ends the process. A code page
+// window put them back too, before the system ends the process (once a block
+// of the list being written has arrived whole: held_stops.h). A code page
 // that could not be read is left alone. POSIX: nothing to put back.
 void restore_standard_streams();
 

@@ -10,6 +10,7 @@
 
 #include "console/stream_adapters.h"
 #include "console/system_streams.h"
+#include "urllist/held_stops.h"
 
 namespace {
 
@@ -50,9 +51,12 @@ void put_code_pages_back() {
 }
 
 // Ctrl+C, Ctrl+Break, the console window closed: the system ends the process
-// once this returns, and the console is to be left as it was found.
+// once this returns, and the console is to be left as it was found, the list
+// ending with a whole line. The code pages go back first: a closed window
+// gives the handler a few seconds only.
 BOOL WINAPI on_console_event(DWORD) {
     put_code_pages_back();
+    stop_after_held_write();
     return FALSE;
 }
 
@@ -162,14 +166,13 @@ void wait_for_key_press() {
 }  // namespace
 
 void prepare_standard_streams() {
+    // In place before anything changes, so that no moment of the run can end
+    // with the console left at another code page; and whatever the standard
+    // streams are, as Ctrl+C reaches a program of the console whose streams
+    // are a file and a pipe too, where the list must end with a whole line.
+    SetConsoleCtrlHandler(on_console_event, TRUE);
     const bool console_output = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
     const bool console_input = is_console(GetStdHandle(STD_INPUT_HANDLE));
-    if (!console_output && !console_input) {
-        return;
-    }
-    // In place before anything changes, so that no moment of the run can end
-    // with the console left at another code page.
-    SetConsoleCtrlHandler(on_console_event, TRUE);
     if (console_output) {
         use_code_page_932(GetConsoleOutputCP, SetConsoleOutputCP, output_code_page_before);
     }

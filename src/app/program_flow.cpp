@@ -6,6 +6,7 @@
 
 #include "app/platform.h"
 #include "console/answers.h"
+#include "console/stream_adapters.h"
 #include "console/texts.h"
 #include "urllist/dialogues.h"
 #include "urllist/list_file.h"
@@ -92,7 +93,9 @@ int run_program() {
     // console left as it was found, rather than aborting. This is the one
     // place that catches; the program itself throws nothing.
     try {
-        console con{standard_input(), standard_output(), key_wait_at_closing_window()};
+        // An answers file saved with a byte order mark reads as one without.
+        byte_order_mark_skipped input(standard_input());
+        console con{&input, standard_output(), key_wait_at_closing_window()};
         run_program(con);
     } catch (const std::bad_alloc&) {
         standard_output()->pubsync();  // what was shown, shown whole

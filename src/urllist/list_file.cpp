@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "urllist/file_length.h"
+#include "urllist/held_stops.h"
 
 namespace {
 
@@ -32,16 +33,11 @@ void cut_to_whole_lines(const list_file& file, std::string_view attempted) {
              last_end == std::string_view::npos ? file.whole_lines : file.size + last_end + 1);
 }
 
-// Hands the bytes to the system in one write, and keeps count of what
-// arrived and where its last whole line ends. The stream has no buffer of
-// its own; should the C library have kept one all the same, the flush
-// empties it, into the file or dropped, so that the file's length tells
-// what arrived.
+// Hands the bytes to the system, and keeps count of what arrived and where
+// its last whole line ends. Called with the user's stops held, so that the
+// cut after a failed write is made before any of them acts.
 bool hand_over(list_file& file, std::string_view bytes) {
-    const bool written =
-        std::fwrite(bytes.data(), 1, bytes.size(), file.stream.get()) == bytes.size();
-    const bool flushed = std::fflush(file.stream.get()) == 0;
-    if (!written || !flushed) {
+    if (!write_held(file.stream.get(), bytes)) {
         file.failed = true;
         cut_to_whole_lines(file, bytes);
         return false;
@@ -55,7 +51,9 @@ bool hand_over(list_file& file, std::string_view bytes) {
 }
 
 bool write_block(list_file& file) {
+    hold_stops();
     const bool written = hand_over(file, {file.block.data(), file.used});
+    release_stops();
     file.used = 0;
     return written;
 }
@@ -94,8 +92,12 @@ bool write_list_line(list_file& file, std::string_view line) {
         return false;
     }
     if (size > file.block.size()) {
-        // A line longer than a block goes out on its own.
-        return hand_over(file, line) && hand_over(file, LINE_END);
+        // A line longer than a block goes out on its own, its line end with
+        // it before any stop acts.
+        hold_stops();
+        const bool written = hand_over(file, line) && hand_over(file, LINE_END);
+        release_stops();
+        return written;
     }
     append(file, line);
     append(file, LINE_END);

@@ -7,6 +7,8 @@
 // Lines are gathered into blocks of LIST_BLOCK_SIZE bytes and each block is
 // handed to the system in one write, so that a list of billions of short lines
 // costs a few thousand system calls, and the same memory whatever its length.
+// A block ends with a whole line, and a user who stops the run while one is
+// handed over stops it once the block has arrived (held_stops.h).
 #pragma once
 
 #include <cstddef>

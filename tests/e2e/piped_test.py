@@ -44,6 +44,19 @@ class EndToEnd(unittest.TestCase):
                 self.assertEqual(listed, url_list(lines))
                 self.assertEqual(status, 1)
 
+    def test_an_answers_file_saved_with_a_byte_order_mark(self):
+        """An answers file that an editor saved "with BOM" (its lines ended
+        by CR LF) works as the same file without: the mark at the start is
+        skipped. One behind it is bytes like any other."""
+        mark = b"\xef\xbb\xbf"
+        screen, listed, status = run(mark + b"1\r\nimg\r\n001\r\n002\r\njpg\r\n1\r\n")
+        self.assertEqual(screen, texts(*MENU, *QUESTIONS[1])
+                         + confirmation(b"img001.jpg", b"img002.jpg") + text("TEXT_DONE"))
+        self.assertEqual(listed, url_list([b"img001.jpg", b"img002.jpg"]))
+        self.assertEqual(status, 1)
+        screen, listed, status = run(mark + mark + b"1 img 001 002 jpg 1\r\n")
+        self.assertEqual((screen, listed), (texts(*MENU), None), "no choice of format")
+
     def test_refusal_empties_an_earlier_list(self):
         screen, listed, status = run(b"1\nimg\n001\n003\njpg\n0\n", earlier_list)
         self.assertEqual(screen, texts(*MENU, *QUESTIONS[1])

@@ -146,6 +146,28 @@ class AtWineConsole(unittest.TestCase):
         self.assertIn(after, console.screen())
         self.assertEqual(console.list_file(), b"", "nothing written")
 
+    def test_ctrl_c_amid_the_list_leaves_whole_lines(self):
+        """Ctrl+C while a long list is written ends the run there: the list
+        ends with a whole line, and the code pages are as they were. (wine
+        delivers Ctrl+Break as no console event, and a closed terminal as
+        no closed window: the sweep's fault build delivers those.)"""
+        console = self.parent()
+        after = self.code_pages_before(console)
+        console.type("1 http://example.com/p 0000000001 0100000000 jpg 1")
+        path = os.path.join(console.folder, "uho.txt")
+        console.wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0,
+                           "the list never began")
+        console.press("C-c")
+        console.wait_for("exit status")
+        self.assertIn(after, console.screen())
+        listed = console.list_file()
+        line = len(b"http://example.com/p0000000001.jpg\r\n")
+        count = len(listed) // line
+        self.assertEqual(len(listed), count * line, "the list ends inside a line")
+        self.assertLess(count, 100000000, "the run went on to the end of the list")
+        self.assertEqual(listed[-line:], b"http://example.com/p%010d.jpg\r\n" % count)
+        self.assertNotIn(shown("TEXT_DONE"), console.screen())
+
     def test_standard_input_closed_ends_quietly(self):
         """Standard input that can't be read ends the run as the end of
         input does: no further text, and the code pages as they were."""

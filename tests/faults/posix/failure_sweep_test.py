@@ -106,6 +106,7 @@ class Scenario:
     earlier_list: bool = False
     limit: int = None  # a file size limit
     output_closed: bool = False
+    fifo: bool = False  # uho.txt a FIFO, read once the run has ended
 
 
 EARLIER_LIST = b"http://example.com/old.jpg\r\n"
@@ -124,6 +125,7 @@ def lines_within(lines, limit):
 def scenarios():
     long_list = [b"img%06d.jpg" % n for n in range(1, 400001)]
     cut_list = [b"img%06d.jpg" % n for n in range(1, 1000000)]
+    fifo_list = [b"img%05d.jpg" % n for n in range(1, 3001)]
     format1_lines = url_list([b"img001.jpg", b"img002.jpg", b"img003.jpg"])
     format1_asked = texts(*MENU, *QUESTIONS[1]) + confirmation(b"img001.jpg", b"img003.jpg")
     format3 = [b"v", b"01", b"03", b"_", b"11", b"13", b"p", b"jpg"]
@@ -149,6 +151,12 @@ def scenarios():
                  texts(*MENU, *QUESTIONS[1]) + confirmation(b"img000001.jpg", b"img999999.jpg")
                  + text("TEXT_WRITE_FAILED"), lines_within(cut_list, 300007), url_list(cut_list),
                  limit=300007),
+        # uho.txt a FIFO: the list, which fits in the pipe, goes there in
+        # pieces of whole lines, the FIFO made non-blocking (fcntl) so that
+        # no write waits with the user's stops held.
+        Scenario("uho.txt a FIFO", typed(b"1 img 00001 03000 jpg 1"),
+                 texts(*MENU, *QUESTIONS[1]) + confirmation(b"img00001.jpg", b"img03000.jpg")
+                 + text("TEXT_DONE"), url_list(fifo_list), fifo=True),
         # Standard output closed is opened anew, which can fail too; the
         # list file must never take its number.
         Scenario("standard output closed", typed(b"1", b"img", b"001", b"003", b"jpg", b"1"),
@@ -168,8 +176,21 @@ class Run:
             if scenario.earlier_list:
                 with open(os.path.join(folder, "uho.txt"), "wb") as file:
                     file.write(EARLIER_LIST)
-            self.run(scenario, command, env)
             path = os.path.join(folder, "uho.txt")
+            if scenario.fifo:
+                os.mkfifo(path)
+                # Open before the program opens it, so that its opening goes
+                # through; read once the run has ended.
+                reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+                try:
+                    self.run(scenario, command, env)
+                    self.listed = b""
+                    while chunk := os.read(reader, 1 << 16):
+                        self.listed += chunk
+                finally:
+                    os.close(reader)
+                return
+            self.run(scenario, command, env)
             self.listed = None
             if os.path.isfile(path):
                 with open(path, "rb") as file:
@@ -321,7 +342,9 @@ class Sweep(unittest.TestCase):
                 # list beyond the empty one of a format chosen before.
                 self.assertTrue(run.screen == scenario.screens_at_reads[failed_read - 1],
                                 "a read that fails ends the run quietly, there")
-                if not scenario.earlier_list:
+                if scenario.fifo:
+                    self.assertEqual(run.listed, b"", "nothing reached the FIFO")
+                elif not scenario.earlier_list:
                     self.assertEqual(run.listed, None if failed_read == 1 else b"")
 
     def check_same(self, scenario, run, what):
@@ -367,12 +390,12 @@ class Sweep(unittest.TestCase):
 
     def test_interrupted_and_not_ready_calls_are_made_again(self):
         """EINTR or EAGAIN once, at each read and each write: where the call
-        is a read of the input or a write of the screen, the run goes on as
-        if nothing had happened. Where the wait for the descriptor to be
-        ready fails as well, the read fails for good, and the write is
-        dropped."""
+        is a read of the input or a write of the screen, or EAGAIN at a write
+        of a list into a FIFO, the run goes on as if nothing had happened.
+        Where the wait for the descriptor to be ready fails as well, the read
+        fails for good, and the write is dropped, or fails the list."""
         runs = 0
-        for scenario in scenarios()[:2]:
+        for scenario in scenarios()[:2] + [scenario for scenario in scenarios() if scenario.fifo]:
             with tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
                 _, before, own, input_reads = calls_of_a_run(scenario, folder)
                 for kind in ("read", "write"):
@@ -388,7 +411,9 @@ class Sweep(unittest.TestCase):
                             if the_sanitizers(struck):
                                 continue
                             on_console = re.match(r"(read\(0|write\(1)<", struck)
-                            if on_console and not more:
+                            waited_on = on_console or error == "EAGAIN" and scenario.fifo and \
+                                re.match(r"write\(\d+<[^>]*/uho\.txt>", struck)
+                            if waited_on and not more:
                                 self.check_same(scenario, run, what)
                             else:
                                 failed_read = (input_reads.index(number) + 1

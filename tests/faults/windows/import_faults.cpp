@@ -13,7 +13,12 @@
 //                         ReadFile:N:more_data reads, then reports
 //                         ERROR_MORE_DATA with the bytes delivered;
 //                         WriteFile:N:past_size writes, then reports more
-//                         bytes written than were asked for.
+//                         bytes written than were asked for;
+//                         fwrite:N:ctrl_c, fwrite:N:ctrl_break and
+//                         fwrite:N:close write half, then deliver that
+//                         console event as the system does (the program's
+//                         handler on a thread of its own, and the process
+//                         ended once it returns), then the rest.
 //   RENBAN_CALL_COUNTS    a file that takes, once main returns, a line
 //                         "KIND COUNT" for each kind called and a line
 //                         "struck KIND NUMBER" for each injection that struck.
@@ -22,6 +27,7 @@
 #include <io.h>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <string_view>
@@ -44,7 +50,16 @@ constexpr const char* KIND_NAMES[] = {
 constexpr int KINDS = static_cast<int>(std::size(KIND_NAMES));
 
 // What the chosen call does in place of the real one.
-enum class answer { none, fail, more_data, past_size };
+enum class answer { none, fail, more_data, past_size, ctrl_c, ctrl_break, close };
+
+constexpr struct {
+    const char* name;
+    answer how;
+} ODD_ANSWERS[] = {{"more_data", answer::more_data},
+                   {"past_size", answer::past_size},
+                   {"ctrl_c", answer::ctrl_c},
+                   {"ctrl_break", answer::ctrl_break},
+                   {"close", answer::close}};
 
 struct injection {
     int what;  // a kind, as its index; KINDS for none
@@ -62,6 +77,8 @@ struct sweep_state {
     injection injections[MAX_INJECTIONS] = {};
     int injection_count = 0;
     unsigned long struck[KINDS] = {};
+    // The handler of console events that the program set last.
+    PHANDLER_ROUTINE handler = nullptr;
 } state;
 
 int kind_named(std::string_view name) {
@@ -95,9 +112,12 @@ void read_injections() {
         next.how = answer::fail;
         if (second != std::string_view::npos) {
             const std::string_view how = number.substr(second + 1);
-            next.how = how == "more_data"   ? answer::more_data
-                       : how == "past_size" ? answer::past_size
-                                            : answer::none;
+            next.how = answer::none;
+            for (const auto& odd : ODD_ANSWERS) {
+                if (how == odd.name) {
+                    next.how = odd.how;
+                }
+            }
             number = number.substr(0, second);
         }
         std::from_chars(number.data(), number.data() + number.size(), next.number);
@@ -256,8 +276,34 @@ BOOL WINAPI set_console_ctrl_handler(PHANDLER_ROUTINE handler, BOOL add) {
     if (counted(kind::SetConsoleCtrlHandler) == answer::fail) {
         return failed_with(ERROR_NOT_ENOUGH_MEMORY);
     }
-    return __real___imp_SetConsoleCtrlHandler(handler, add);
+    const BOOL set = __real___imp_SetConsoleCtrlHandler(handler, add);
+    if (set && add && handler != nullptr) {
+        state.handler = handler;
+    }
+    return set;
 }
+
+// Can't fail: it returns nothing. What it can do oddly is return at once.
+void WINAPI sleep(DWORD milliseconds) {
+    if (counted(kind::Sleep) != answer::fail) {
+        __real___imp_Sleep(milliseconds);
+    }
+}
+
+// The system's thread for a console event: the program's handler, and the
+// process ended as the system ends it once the handler returns FALSE.
+DWORD WINAPI deliver_console_event(LPVOID event) {
+    const auto code = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(event));
+    if (state.handler == nullptr || !state.handler(code)) {
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
+    return 0;
+}
+
+// How long the program's thread waits for the event's thread to end the
+// process: where the handler doesn't wait for the write, the process ends
+// well within it, behind half the write.
+constexpr DWORD HANDLER_GRACE_MILLISECONDS = 1000;
 
 DWORD WINAPI get_console_process_list(LPDWORD processes, DWORD room) {
     if (counted(kind::GetConsoleProcessList) == answer::fail) {
@@ -320,13 +366,31 @@ std::FILE* __wrap_fopen(const char* name, const char* mode) {
     return __real_fopen(name, mode);
 }
 
-// A disk that fills: the first half arrives, the rest does not.
+// A disk that fills: the first half arrives, the rest does not. Or a
+// console event comes once the first half has arrived.
 std::size_t __wrap_fwrite(const void* bytes, std::size_t size, std::size_t count,
                           std::FILE* stream) {
-    if (counted(kind::fwrite) == answer::fail) {
+    const answer how = counted(kind::fwrite);
+    if (how == answer::fail) {
         const std::size_t arrived = size == 0 ? 0 : __real_fwrite(bytes, size, count / 2, stream);
         errno = ENOSPC;
         return arrived;
+    }
+    if (how == answer::ctrl_c || how == answer::ctrl_break || how == answer::close) {
+        const DWORD event = how == answer::ctrl_c       ? CTRL_C_EVENT
+                            : how == answer::ctrl_break ? CTRL_BREAK_EVENT
+                                                        : CTRL_CLOSE_EVENT;
+        const std::size_t first = __real_fwrite(bytes, size, count / 2, stream);
+        __real_fflush(stream);
+        const HANDLE thread =
+            CreateThread(nullptr, 0, deliver_console_event,
+                         reinterpret_cast<LPVOID>(static_cast<std::uintptr_t>(event)), 0, nullptr);
+        if (thread != nullptr) {
+            WaitForSingleObject(thread, HANDLER_GRACE_MILLISECONDS);
+            CloseHandle(thread);
+        }
+        return first + __real_fwrite(static_cast<const char*>(bytes) + first * size, size,
+                                     count - count / 2, stream);
     }
     return __real_fwrite(bytes, size, count, stream);
 }

@@ -8,6 +8,10 @@ count of bytes written past the size asked (a console host after a write
 held up by a selection). Such a run must be the run without a failure:
 the same screen, the same list, the same calls.
 
+A console event (Ctrl+C, Ctrl+Break, the window closed) comes in the midst
+of a write of the list, half of it written: the run must end by it, its
+list the blocks written up to and including that one, whole.
+
 Every run must end by itself with status 1 and nothing on standard error
 (no runtime's text, no fault); uho.txt holds whole lines that begin the
 run's list, or is absent, or is left untouched where the run chooses no
@@ -78,6 +82,9 @@ ODD_ANSWERS = {"ReadFile": "more_data", "WriteFile": "past_size"}
 CXX_RUNTIME = re.compile(r"^(_Z|__cxa_|__gxx_|_Unwind_|__gnu_|__emutls_|___chkstk|__chkstk)")
 
 EARLIER_LIST = b"http://example.com/old.jpg\r\n"
+# The status of a process that a console event ended, as wine passes it on:
+# the low byte of STATUS_CONTROL_C_EXIT.
+ENDED_BY_CONSOLE_EVENT = 0xC000013A & 0xFF
 
 
 @dataclasses.dataclass
@@ -252,6 +259,29 @@ class ImportSweep(unittest.TestCase):
         return (f"{scenario.name}: {sum(runs.values())} runs ({runs['fails']} failing, "
                 f"{runs['more_data']} more data, {runs['past_size']} past the size); "
                 + ", ".join(f"{kind} {count}" for kind, count in sorted(clean.counts.items())))
+
+    def test_a_console_event_mid_list_leaves_whole_lines(self):
+        """Lines of 19 bytes, so that a block holds an odd number of them and
+        half a block ends inside a line; three blocks, the last written at
+        the close."""
+        lines = [b"photo%08d.jpg" % n for n in range(1, 40002)]
+        lines_a_block = (1 << 18) // 19
+        scenario = Scenario("a console event", b"1 photo 00000001 00040001 jpg 1\n", None, None,
+                            url_list(lines))
+        writes = piped_run(scenario).counts["fwrite"]
+        self.assertEqual(writes, 3)
+        for event in ("ctrl_c", "ctrl_break", "close"):
+            for moment, number in [("the first block", 1), ("the last block, at the close", 3)]:
+                with self.subTest(event=event, moment=moment):
+                    run = piped_run(scenario, f"fwrite:{number}:{event}")
+                    self.assertEqual(run.errors, "", "standard error")
+                    self.assertEqual(run.status, ENDED_BY_CONSOLE_EVENT, "ended by the event")
+                    self.assertNotIn(text("TEXT_DONE"), run.screen)
+                    kept = url_list(lines[:number * lines_a_block])
+                    self.assertTrue(run.listed.endswith(b"\r\n"), "the list ends inside a line")
+                    self.assertEqual(len(run.listed), len(kept),
+                                     "the block of the event, whole, and no other")
+                    self.assertTrue(run.listed == kept)
 
     def test_every_call_fails_in_turn_piped(self):
         figures = []

@@ -1,0 +1,110 @@
+#include "urllist/held_stops.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+
+namespace {
+
+// The mask that hold_stops found, which release_stops brings back: a signal
+// that was blocked before (by whoever started the program) stays blocked.
+bool held = false;
+sigset_t mask_before;
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// The front of `bytes` that the next write hands over: the longest that ends
+// a line and is at most PIPE_BUF bytes long; where no line ends that soon,
+// the front up to the first line end, or all of it.
+std::string_view next_piece(std::string_view bytes) {
+    if (bytes.size() <= PIPE_BUF) {
+        return bytes;
+    }
+    std::size_t end = bytes.substr(0, PIPE_BUF).rfind('\n');
+    if (end == std::string_view::npos) {
+        end = bytes.find('\n');
+    }
+    return end == std::string_view::npos ? bytes : bytes.substr(0, end + 1);
+}
+
+// Waits until the file can take more, the stops let through meanwhile: one
+// that comes now ends the run, behind whole pieces.
+bool wait_for_room(int fd) {
+    release_stops();
+    pollfd waited{fd, POLLOUT, 0};
+    int ready = 0;
+    while ((ready = poll(&waited, 1, -1)) == -1 && errno == EINTR) {
+    }
+    hold_stops();
+    return ready != -1;  // ready, or hung up or in error, which the next write tells
+}
+
+// A file whose writes can wait for as long as its reader likes. Made
+// non-blocking, which only this program's own opening of it sees, no write
+// ever waits with the stops held.
+bool write_waiting(int fd, std::string_view bytes) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags == -1 ||
+        ((flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1)) {
+        // It would wait with the stops held: they are let through, so that
+        // Ctrl+C still ends the run, at the risk of a line cut short.
+        release_stops();
+        const bool written = write_all(fd, bytes);
+        hold_stops();
+        return written;
+    }
+    while (!bytes.empty()) {
+        const std::string_view piece = next_piece(bytes);
+        const ssize_t written = write(fd, piece.data(), piece.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written == 0 || errno != EAGAIN || !wait_for_room(fd)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void hold_stops() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&stops, stop);
+    }
+    held = sigprocmask(SIG_BLOCK, &stops, &mask_before) == 0;
+}
+
+void release_stops() {
+    if (held) {
+        held = false;
+        sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+    }
+}
+
+bool write_held(std::FILE* stream, std::string_view bytes) {
+    const int fd = fileno(stream);
+    struct stat status {};
+    // A file that can't be told is taken for one that may wait.
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        return write_all(fd, bytes);
+    }
+    return write_waiting(fd, bytes);
+}
+
+void stop_after_held_write() {}

@@ -1,0 +1,195 @@
+"""A run that the user stops while its list is written (Linux): SIGINT,
+SIGTERM, SIGHUP and SIGQUIT, each at every moment of the table below. The
+run must end by that very signal, as a shell expects of a stopped command,
+and uho.txt must hold whole lines that begin the run's list: a stop never
+leaves half a URL for a downloader.
+
+The moments:
+- inside the write of the first block, of one midway and of the last one
+  (written at the close): a library loaded into the program
+  (stop_mid_write.cpp) sends the signal once half of that write has
+  reached the file, as the kernel ends a write part-way when a signal that
+  ends the process comes. The signal must act right after that block,
+  which must have arrived whole;
+- from outside, as a user does, while the list grows;
+- uho.txt a FIFO whose reader has stopped reading, so that the program
+  waits for it in the midst of a block: the signal must still end the run
+  at once, and the reader, reading on, meets whole lines only.
+
+Usage: stop_mid_list_test.py STOP_MID_WRITE_LIBRARY PATH_TO_RENBAN
+"""
+import fcntl
+import os
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
+import renban_run  # noqa: E402
+from renban_texts import text  # noqa: E402
+
+PROGRAM = None
+STOP_MID_WRITE = None
+
+SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
+# Lines of 36 bytes with their line end: half a block ends inside a line.
+PREFIX = b"http://example.com/p"
+LINE_SIZE = len(PREFIX) + 10 + len(b".jpg\r\n")
+LIST_BLOCK_SIZE = 1 << 18
+LINES_A_BLOCK = LIST_BLOCK_SIZE // LINE_SIZE
+
+
+def answers(last):
+    return b"1 %s 0000000001 %010d jpg 1\n" % (PREFIX, last)
+
+
+def listed_lines(first, count):
+    return b"".join(b"%s%010d.jpg\r\n" % (PREFIX, n) for n in range(first, first + count))
+
+
+# 100,000 lines, 14 blocks; and 10^8, which no run here writes to its end.
+SHORT_LIST = 100000
+BLOCKS = -(-SHORT_LIST // LINES_A_BLOCK)
+LONG_LIST = 100000000
+
+
+class Run:
+    """The program started in `folder` on `typed`, its screen and errors read
+    as it goes; `env` is added to the environment."""
+
+    def __init__(self, folder, typed, env=None):
+        def no_core_dump():
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        self.child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, cwd=folder, preexec_fn=no_core_dump,
+                                      env=dict(os.environ, **env) if env else None)
+        self.out = {}
+        self.readers = [threading.Thread(target=self.read, args=(name, stream), daemon=True)
+                        for name, stream in (("screen", self.child.stdout),
+                                             ("errors", self.child.stderr))]
+        for reader in self.readers:
+            reader.start()
+        self.child.stdin.write(typed)
+        self.child.stdin.close()
+
+    def read(self, name, stream):
+        self.out[name] = stream.read()
+        stream.close()
+
+    def end(self):
+        """Waits for the end of the run; gives its status."""
+        try:
+            status = self.child.wait(timeout=renban_run.HANG_LIMIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.child.kill()
+            self.child.wait()
+            raise AssertionError("still running") from None
+        for reader in self.readers:
+            reader.join()
+        return status
+
+    def waits_for_its_reader(self):
+        """Whether the program sleeps in a write of a full pipe, or in the
+        wait for room in it."""
+        try:
+            with open(f"/proc/{self.child.pid}/stat") as stat, \
+                    open(f"/proc/{self.child.pid}/wchan") as wchan:
+                state = stat.read().rsplit(")", 1)[1].split()[0]
+                waiting_in = wchan.read()
+        except OSError:
+            return False
+        return state == "S" and ("pipe_write" in waiting_in or "poll" in waiting_in)
+
+
+def bytes_in_pipe(fd):
+    held = bytearray(4)
+    fcntl.ioctl(fd, termios.FIONREAD, held)
+    return int.from_bytes(held, sys.byteorder)
+
+
+class StopMidList(unittest.TestCase):
+    def check(self, run, status, stop, listed, whole=None):
+        """The run ended by `stop`, with nothing on standard error and no
+        done text; its list holds whole lines that begin the run's list, or
+        exactly `whole`."""
+        self.assertEqual(status, -stop, "the run must end by the signal")
+        self.assertEqual(run.out["errors"], b"")
+        self.assertNotIn(text("TEXT_DONE"), run.out["screen"])
+        self.assertTrue(listed.endswith(b"\r\n"), f"the list ends inside a line: "
+                        f"{listed[-60:]!r}")
+        self.assertEqual(len(listed) % LINE_SIZE, 0, "lines of another length")
+        self.assertTrue(listed == listed_lines(1, len(listed) // LINE_SIZE),
+                        "the list is not the run's")
+        if whole is not None:
+            self.assertEqual(len(listed), len(whole), "the stopped block, whole, and no other")
+            self.assertTrue(listed == whole)
+
+    def test_stopped_inside_a_block(self):
+        for stop in SIGNALS:
+            for moment, write in [("the first block", 1), ("a block midway", BLOCKS // 2),
+                                  ("the last block, at the close", BLOCKS)]:
+                with self.subTest(stop=stop.name, moment=moment), \
+                        tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
+                    run = Run(folder, answers(SHORT_LIST),
+                              {"LD_PRELOAD": STOP_MID_WRITE, "RENBAN_STOP_AT_WRITE": str(write),
+                               "RENBAN_STOP_SIGNAL": str(int(stop))})
+                    status = run.end()
+                    with open(os.path.join(folder, "uho.txt"), "rb") as file:
+                        listed = file.read()
+                    self.check(run, status, stop, listed,
+                               listed_lines(1, min(write * LINES_A_BLOCK, SHORT_LIST)))
+
+    def test_stopped_from_outside_as_the_list_grows(self):
+        for stop in SIGNALS:
+            with self.subTest(stop=stop.name), \
+                    tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
+                path = os.path.join(folder, "uho.txt")
+                run = Run(folder, answers(LONG_LIST))
+                deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+                while not os.path.exists(path) or os.path.getsize(path) == 0:
+                    self.assertLess(time.monotonic(), deadline, "the list never began")
+                    time.sleep(0.001)
+                os.kill(run.child.pid, stop)
+                status = run.end()
+                with open(path, "rb") as file:
+                    listed = file.read()
+                self.check(run, status, stop, listed)
+                self.assertLess(len(listed), LONG_LIST * LINE_SIZE, "stopped")
+
+    def test_stopped_while_waiting_for_the_reader_of_a_fifo(self):
+        for stop in SIGNALS:
+            with self.subTest(stop=stop.name), \
+                    tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
+                path = os.path.join(folder, "uho.txt")
+                os.mkfifo(path)
+                # Open before the program opens it, so that its opening goes
+                # through; then nothing is read until the program waits.
+                reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+                try:
+                    run = Run(folder, answers(SHORT_LIST))
+                    deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+                    while not (bytes_in_pipe(reader) > 0 and run.waits_for_its_reader()):
+                        self.assertLess(time.monotonic(), deadline, "it never waited")
+                        time.sleep(0.001)
+                    os.kill(run.child.pid, stop)
+                    status = run.end()
+                    # The writer has gone: what the pipe holds, then the end.
+                    os.set_blocking(reader, True)
+                    listed = b""
+                    while chunk := os.read(reader, 1 << 16):
+                        listed += chunk
+                finally:
+                    os.close(reader)
+                self.check(run, status, stop, listed)
+
+
+if __name__ == "__main__":
+    STOP_MID_WRITE = os.path.abspath(sys.argv[1])
+    PROGRAM = renban_run.command(sys.argv[2:])
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,51 @@
+// Loaded into a run of the program with LD_PRELOAD (Linux): a user's stop
+// arrives while a block of the list is being written. The write of
+// "uho.txt" numbered RENBAN_STOP_AT_WRITE hands the system the first half
+// of its bytes, then the signal numbered RENBAN_STOP_SIGNAL is sent to the
+// process, then the rest follows. A signal that is not held back ends the
+// process right there, behind half a block, as the kernel ends a write
+// part-way when a signal that ends the process comes; one that is held
+// back lets the write end whole.
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using write_function = ssize_t (*)(int, const void*, size_t);
+
+bool is_list_file(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char target[PATH_MAX];
+    const ssize_t size = readlink(link.c_str(), target, sizeof target);
+    return size > 0 &&
+           std::string_view(target, static_cast<std::size_t>(size)).ends_with("/uho.txt");
+}
+
+long from_environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? 0 : std::atol(value);
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t size) {
+    static const auto next_write = reinterpret_cast<write_function>(dlsym(RTLD_NEXT, "write"));
+    static long list_writes = 0;
+    if (fd <= STDERR_FILENO || size < 2 || !is_list_file(fd) ||
+        ++list_writes != from_environment("RENBAN_STOP_AT_WRITE")) {
+        return next_write(fd, bytes, size);
+    }
+    const ssize_t first = next_write(fd, bytes, size / 2);
+    if (first != static_cast<ssize_t>(size / 2)) {
+        return first;
+    }
+    kill(getpid(), static_cast<int>(from_environment("RENBAN_STOP_SIGNAL")));
+    const ssize_t rest = next_write(fd, static_cast<const char*>(bytes) + first, size - size / 2);
+    return rest < 0 ? first : first + rest;
+}
