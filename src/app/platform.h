@@ -37,14 +37,15 @@ void restore_standard_streams();
 // interrupted is made again, and a descriptor left non-blocking is waited on.
 // Windows: at a console, Ctrl+Z then Enter ends the input there, as Ctrl+D
 // does at a POSIX terminal; from a file or a pipe every byte is read as it
-// is, 0x1A among them.
+// is, 0x1A among them; a pipe in non-blocking mode is waited on too.
 std::streambuf* standard_input();
 
 // Standard output as the program writes it, with the system's own calls: the
 // CR LF that the program writes arrive as written, and a write that fails is
 // dropped. POSIX: a write that is interrupted, or that finds a descriptor
-// left non-blocking full, goes on once it can, so no text is lost. A Windows
-// console gets its text in writes that end on whole characters.
+// left non-blocking full, goes on once it can, so no text is lost; so does a
+// write to a Windows pipe in non-blocking mode whose reader is behind. A
+// Windows console gets its text in writes that end on whole characters.
 std::streambuf* standard_output();
 
 // At a console window that closes as soon as the program ends, the wait for

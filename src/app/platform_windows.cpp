@@ -76,28 +76,47 @@ void use_code_page_932(UINT(WINAPI* get)(), BOOL(WINAPI* set)(UINT), UINT& befor
     }
 }
 
+// A pipe in non-blocking mode (PIPE_NOWAIT) neither waits for its writer
+// to write nor for its reader to read: it answers at once that nothing
+// moved. The program waits, briefly, and tries again, as often as a person
+// would notice no delay and seldom enough to cost no work worth the name.
+constexpr DWORD PIPE_RETRY_MILLISECONDS = 10;
+
 // Reads what the console or the pipe or file behind standard input gives.
 // ReadFile fails on a handle that is closed or broken, and on a pipe whose
 // writer has gone: each is the end of the input. A message longer than the
 // room (a message-mode pipe) is no failure: ReadFile delivers what fits and
-// says ERROR_MORE_DATA, and the rest comes with the next read.
+// says ERROR_MORE_DATA, and the rest comes with the next read. A pipe in
+// non-blocking mode that holds nothing yet says ERROR_NO_DATA: its writer is
+// still there.
 std::size_t read_standard_input(char* bytes, std::size_t room) {
-    DWORD arrived = 0;
-    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), bytes, static_cast<DWORD>(room), &arrived,
-                  nullptr) &&
-        GetLastError() != ERROR_MORE_DATA) {
-        return 0;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    for (;;) {
+        DWORD arrived = 0;
+        if (ReadFile(input, bytes, static_cast<DWORD>(room), &arrived, nullptr) ||
+            GetLastError() == ERROR_MORE_DATA) {
+            return arrived;
+        }
+        if (GetLastError() != ERROR_NO_DATA) {
+            return 0;
+        }
+        Sleep(PIPE_RETRY_MILLISECONDS);
     }
-    return arrived;
 }
 
+// A pipe in non-blocking mode whose reader is behind takes nothing, and
+// says so by a write that succeeds with 0 bytes written; one whose reader
+// has gone fails.
 bool write_standard_output(const char* bytes, std::size_t size) {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     while (size > 0) {
         DWORD written = 0;
-        if (!WriteFile(output, bytes, static_cast<DWORD>(size), &written, nullptr) ||
-            written == 0) {
+        if (!WriteFile(output, bytes, static_cast<DWORD>(size), &written, nullptr)) {
             return false;
+        }
+        if (written == 0) {
+            Sleep(PIPE_RETRY_MILLISECONDS);
+            continue;
         }
         // A console host has reported more than it was given (twice the
         // count, after a write held up by a selection): all of it arrived.

@@ -12,8 +12,13 @@
 //                         or, with ANSWER, answers oddly but truly:
 //                         ReadFile:N:more_data reads, then reports
 //                         ERROR_MORE_DATA with the bytes delivered;
+//                         ReadFile:N:no_data reads nothing and reports
+//                         ERROR_NO_DATA, as a pipe in non-blocking mode
+//                         whose writer has yet to write;
 //                         WriteFile:N:past_size writes, then reports more
 //                         bytes written than were asked for;
+//                         WriteFile:N:nothing_written writes nothing and
+//                         succeeds, as such a pipe whose reader is behind;
 //                         fwrite:N:ctrl_c, fwrite:N:ctrl_break and
 //                         fwrite:N:close write half, then deliver that
 //                         console event as the system does (the program's
@@ -50,15 +55,24 @@ constexpr const char* KIND_NAMES[] = {
 constexpr int KINDS = static_cast<int>(std::size(KIND_NAMES));
 
 // What the chosen call does in place of the real one.
-enum class answer { none, fail, more_data, past_size, ctrl_c, ctrl_break, close };
+enum class answer {
+    none,
+    fail,
+    more_data,
+    no_data,
+    past_size,
+    nothing_written,
+    ctrl_c,
+    ctrl_break,
+    close
+};
 
 constexpr struct {
     const char* name;
     answer how;
-} ODD_ANSWERS[] = {{"more_data", answer::more_data},
-                   {"past_size", answer::past_size},
-                   {"ctrl_c", answer::ctrl_c},
-                   {"ctrl_break", answer::ctrl_break},
+} ODD_ANSWERS[] = {{"more_data", answer::more_data}, {"no_data", answer::no_data},
+                   {"past_size", answer::past_size}, {"nothing_written", answer::nothing_written},
+                   {"ctrl_c", answer::ctrl_c},       {"ctrl_break", answer::ctrl_break},
                    {"close", answer::close}};
 
 struct injection {
@@ -204,6 +218,9 @@ BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
                 return failed_with(ERROR_MORE_DATA);
             }
             return *arrived > 0;
+        case answer::no_data:
+            *arrived = 0;
+            return failed_with(ERROR_NO_DATA);
         default:
             return __real___imp_ReadFile(handle, bytes, room, arrived, overlapped);
     }
@@ -222,6 +239,9 @@ BOOL WINAPI write_file(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD written
                 return TRUE;
             }
             return FALSE;
+        case answer::nothing_written:
+            *written = 0;
+            return TRUE;
         default:
             return __real___imp_WriteFile(handle, bytes, size, written, overlapped);
     }

@@ -5,8 +5,11 @@ kind by kind, from the first to one past the last, counted from `main` on.
 ReadFile and WriteFile also answer oddly but truly, each in runs of their
 own: ERROR_MORE_DATA with the bytes delivered (a message-mode pipe), and a
 count of bytes written past the size asked (a console host after a write
-held up by a selection). Such a run must be the run without a failure:
-the same screen, the same list, the same calls.
+held up by a selection), where the run must be the run without a failure:
+the same screen, the same list, the same calls; and ERROR_NO_DATA with
+nothing read, and success with nothing written (a pipe in non-blocking
+mode, its writer yet to write, its reader behind), where it must be that
+run with one wait and one call more.
 
 A console event (Ctrl+C, Ctrl+Break, the window closed) comes in the midst
 of a write of the list, half of it written: the run must end by it, its
@@ -76,7 +79,9 @@ KINDS, CANNOT_FAIL = wrapped_calls()
 # one must not go untried.
 ALWAYS_TRIED = ["ReadFile", "WriteFile", "GetStdHandle", "GetConsoleMode", "fopen", "fwrite",
                 "fflush", "fclose", "setvbuf", "malloc"]
-ODD_ANSWERS = {"ReadFile": "more_data", "WriteFile": "past_size"}
+ODD_ANSWERS = [("ReadFile", "more_data"), ("WriteFile", "past_size")]
+# Odd answers after which the call is made again, once a wait is over.
+MADE_AGAIN = [("ReadFile", "no_data"), ("WriteFile", "nothing_written")]
 # The C++ runtime's own names, which reach the system only through the
 # functions of the table.
 CXX_RUNTIME = re.compile(r"^(_Z|__cxa_|__gxx_|_Unwind_|__gnu_|__emutls_|___chkstk|__chkstk)")
@@ -144,6 +149,11 @@ class Outcome:
                         self.counts[words[0]] = int(words[1])
 
 
+def made_again(kind):
+    """The calls that a call of `kind` made again after a wait adds."""
+    return collections.Counter({kind: 1, "Sleep": 1} if kind else {})
+
+
 def injections(*items):
     return ",".join(item for item in items if item)
 
@@ -182,7 +192,7 @@ def sweep(clean, tried):
     for kind in sorted(set(clean.counts) | set(tried)):
         for number in range(1, clean.counts[kind] + 2):
             yield kind, number, None
-    for kind, answer in ODD_ANSWERS.items():
+    for kind, answer in ODD_ANSWERS + MADE_AGAIN:
         for number in range(1, clean.counts[kind] + 1):
             yield kind, number, answer
 
@@ -226,27 +236,29 @@ class ImportSweep(unittest.TestCase):
                 if not scenario.earlier_list:
                     self.assertIsNone(run.listed)
 
-    def check_same(self, scenario, run, clean, what):
+    def check_same(self, scenario, run, clean, what, again=None):
+        """`run` is `clean`; where the call of kind `again` was made again
+        after a wait, with that call and the wait more."""
         with self.subTest(f"{scenario.name}: {what}"):
             self.assertEqual(run.errors, "", "standard error")
             self.assertEqual(run.status, 1)
             self.assertTrue(run.screen == clean.screen, "the screen differs")
             self.assertTrue(run.listed == clean.listed, "the list differs")
-            self.assertEqual(run.counts, clean.counts, "the calls differ")
+            self.assertEqual(run.counts, clean.counts + made_again(again), "the calls differ")
 
     def swept(self, scenario, clean, run_failing, same, holds, tried=()):
         """Fails each call that `clean` made in turn, and one past the last of
         each kind, then answers each read and write oddly: `run_failing(failing)`
-        makes a run, judged by `same(run, what)` where it must be the clean
-        run, else by `holds(run, what, kind, number)`. Gives the scenario's
-        figures."""
+        makes a run, judged by `same(run, what, again)` where it must be the
+        clean run (with the call of kind `again` made again), else by
+        `holds(run, what, kind, number)`. Gives the scenario's figures."""
         runs = collections.Counter()
         for kind, number, answer in sweep(clean, tried):
             run = run_failing(f"{kind}:{number}" + (f":{answer}" if answer else ""))
             what = (f"{kind} number {number} of {clean.counts[kind]} "
                     + (f"answers {answer}" if answer else f"fails ({KINDS[kind]})"))
             if answer or number > clean.counts[kind]:
-                same(run, what)
+                same(run, what, kind if (kind, answer) in MADE_AGAIN else None)
             else:
                 # wine that fails to start ends with status 1 too, as every
                 # run does here: no call counted tells it apart.
@@ -257,7 +269,8 @@ class ImportSweep(unittest.TestCase):
                 holds(run, what, kind, number)
             runs[answer or "fails"] += 1
         return (f"{scenario.name}: {sum(runs.values())} runs ({runs['fails']} failing, "
-                f"{runs['more_data']} more data, {runs['past_size']} past the size); "
+                f"{runs['more_data']} more data, {runs['past_size']} past the size, "
+                f"{runs['no_data'] + runs['nothing_written']} nothing moved); "
                 + ", ".join(f"{kind} {count}" for kind, count in sorted(clean.counts.items())))
 
     def test_a_console_event_mid_list_leaves_whole_lines(self):
@@ -296,7 +309,7 @@ class ImportSweep(unittest.TestCase):
                 self.assertTrue(clean.listed, f"{scenario.name}: the list begun")
             figures.append(self.swept(
                 scenario, clean, lambda failing: piped_run(scenario, failing),
-                lambda run, what: self.check_same(scenario, run, clean, what),
+                lambda run, what, again: self.check_same(scenario, run, clean, what, again),
                 lambda run, what, kind, _: self.check_holds(scenario, run, what, kind),
                 ALWAYS_TRIED))
         figures.append(f"piped: {time.monotonic() - started:.0f} s")
@@ -311,7 +324,8 @@ class ImportSweep(unittest.TestCase):
             self.assertIn(flat(scenario.ends_with), flat(clean.screen), scenario.name)
             figures.append(self.swept(
                 scenario, clean, lambda failing: console_run(scenario, failing),
-                lambda run, what: self.check_same_at_console(scenario, run, clean, what),
+                lambda run, what, again: self.check_same_at_console(scenario, run, clean, what,
+                                                                    again),
                 lambda run, what, kind, number: self.check_at_console(scenario, run, what, kind,
                                                                        number, clean)))
         figures.append(f"at the console: {time.monotonic() - started:.0f} s")
@@ -344,14 +358,14 @@ class ImportSweep(unittest.TestCase):
                     after = tuple(before[i] if i == at else after[i] for i in range(2))
                 self.assertEqual(before, after, "the code pages after the run")
 
-    def check_same_at_console(self, scenario, run, clean, what):
+    def check_same_at_console(self, scenario, run, clean, what, again=None):
         with self.subTest(f"{scenario.name}: {what}"):
             self.assertEqual(run.errors, b"", "standard error")
             self.assertEqual(run.status, 1)
             self.assertEqual(drawn_once(scenario, run.screen), drawn_once(scenario, clean.screen),
                              "the screen differs")
             self.assertTrue(run.listed == clean.listed, "the list differs")
-            self.assertEqual(run.counts, clean.counts, "the calls differ")
+            self.assertEqual(run.counts, clean.counts + made_again(again), "the calls differ")
             if scenario.shared:
                 self.assertEqual(run.code_pages, clean.code_pages)
 
