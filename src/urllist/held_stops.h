@@ -9,9 +9,12 @@
 //
 // POSIX: the stops are SIGINT, SIGTERM, SIGHUP and SIGQUIT, blocked for the
 // time and then let through: the run still ends by the signal, as the shell
-// expects. A file whose writes wait for its reader (a FIFO, a terminal) is
-// written without waiting, a few whole lines at a time, and waited on with
-// the stops let through, so that Ctrl+C ends the run however slow the reader.
+// expects. A plain file's write is short; one that stalls (a network or
+// user-space file system whose server hangs) keeps the stops held until it
+// returns. A file whose writes wait for its reader (a FIFO, a terminal) is
+// written without waiting, and waited on with the stops let through, so that
+// Ctrl+C ends the run however slow the reader: there the promise is narrower
+// (see write_held).
 //
 // Windows: the stops are the console's events, Ctrl+C, Ctrl+Break and the
 // window closed, which the system hands to a thread of its own and after
@@ -28,13 +31,15 @@ void hold_stops();
 // A stop that came meanwhile acts now.
 void release_stops();
 
-// Writes all of `bytes` to the file, between hold_stops() and
-// release_stops(); false where they could not all be written. POSIX: a file
-// that is not a plain one (a FIFO, a terminal) gets the bytes in pieces that
-// end with a line end and are at most PIPE_BUF bytes long, which a FIFO takes
-// whole or not at all; where it takes nothing, the stops are let through
-// while the write waits for the reader. So the reader of a FIFO meets whole
-// lines only, however the run ends. (A piece is longer where a line is.)
+// Called between hold_stops() and release_stops(): writes all of `bytes` to
+// the file; false where they could not all be written.
+//
+// POSIX, a file that is not a plain one: the bytes go in pieces that end
+// with a line end and are at most PIPE_BUF bytes long, and while the file
+// takes nothing the stops are let through. A FIFO takes such a piece whole
+// or not at all, so its reader meets whole lines only, however the run ends,
+// unless a line is longer than PIPE_BUF. A terminal may take part of a
+// piece: stopped then, it shows part of a line.
 bool write_held(std::FILE* stream, std::string_view bytes);
 
 // For the handler of console events (Windows), before it lets the system end

@@ -11,10 +11,27 @@
 
 namespace {
 
-// The mask that hold_stops found, which release_stops brings back: a signal
-// that was blocked before (by whoever started the program) stays blocked.
-bool held = false;
-sigset_t mask_before;
+// The stops that are held: of the four, those that the run began with let
+// through. One that whoever started the program had blocked stays blocked.
+// Found once, so that each release lets the same stops through whatever an
+// earlier call did: a release that failed leaves them held only until the
+// next one. Where the mask can't be read, nothing is held.
+const sigset_t& stops() {
+    static const sigset_t let_through = [] {
+        sigset_t found;
+        sigemptyset(&found);
+        sigset_t blocked;
+        if (sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0) {
+            for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+                if (sigismember(&blocked, stop) == 0) {
+                    sigaddset(&found, stop);
+                }
+            }
+        }
+        return found;
+    }();
+    return let_through;
+}
 
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -82,19 +99,11 @@ bool write_waiting(int fd, std::string_view bytes) {
 }  // namespace
 
 void hold_stops() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        sigaddset(&stops, stop);
-    }
-    held = sigprocmask(SIG_BLOCK, &stops, &mask_before) == 0;
+    sigprocmask(SIG_BLOCK, &stops(), nullptr);
 }
 
 void release_stops() {
-    if (held) {
-        held = false;
-        sigprocmask(SIG_SETMASK, &mask_before, nullptr);
-    }
+    sigprocmask(SIG_UNBLOCK, &stops(), nullptr);
 }
 
 bool write_held(std::FILE* stream, std::string_view bytes) {

@@ -93,7 +93,7 @@ bool write_list_line(list_file& file, std::string_view line) {
     }
     if (size > file.block.size()) {
         // A line longer than a block goes out on its own, its line end with
-        // it before any stop acts.
+        // it, and to a plain file before any stop acts.
         hold_stops();
         const bool written = hand_over(file, line) && hand_over(file, LINE_END);
         release_stops();

@@ -10,7 +10,9 @@ The moments:
   (stop_mid_write.cpp) sends the signal once half of that write has
   reached the file, as the kernel ends a write part-way when a signal that
   ends the process comes. The signal must act right after that block,
-  which must have arrived whole;
+  which must have arrived whole. Twice more with a fault: the rest of the
+  write fails, so that the list is cut back to whole lines while the
+  signal waits; and a release of the signals failed after the first block;
 - from outside, as a user does, while the list grows;
 - uho.txt a FIFO whose reader has stopped reading, so that the program
   waits for it in the midst of a block: the signal must still end the run
@@ -131,19 +133,30 @@ class StopMidList(unittest.TestCase):
             self.assertTrue(listed == whole)
 
     def test_stopped_inside_a_block(self):
+        # (moment, write, faults, lines kept)
+        moments = [
+            ("the first block", 1, {}, LINES_A_BLOCK),
+            ("a block midway", BLOCKS // 2, {}, BLOCKS // 2 * LINES_A_BLOCK),
+            ("the last block, at the close", BLOCKS, {}, SHORT_LIST),
+            # The write fails after the stop: the list is cut back to the
+            # whole lines of the half that arrived before the stop acts.
+            ("the first block, whose write then fails", 1, {"RENBAN_FAIL_AFTER_STOP": "1"},
+             LINES_A_BLOCK * LINE_SIZE // 2 // LINE_SIZE),
+            # A release of the stops that failed holds them only until the next.
+            ("a block midway, after a release that failed", BLOCKS // 2,
+             {"RENBAN_FAIL_RELEASE": "1"}, BLOCKS // 2 * LINES_A_BLOCK),
+        ]
         for stop in SIGNALS:
-            for moment, write in [("the first block", 1), ("a block midway", BLOCKS // 2),
-                                  ("the last block, at the close", BLOCKS)]:
+            for moment, write, faults, kept in moments:
                 with self.subTest(stop=stop.name, moment=moment), \
                         tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
                     run = Run(folder, answers(SHORT_LIST),
                               {"LD_PRELOAD": STOP_MID_WRITE, "RENBAN_STOP_AT_WRITE": str(write),
-                               "RENBAN_STOP_SIGNAL": str(int(stop))})
+                               "RENBAN_STOP_SIGNAL": str(int(stop)), **faults})
                     status = run.end()
                     with open(os.path.join(folder, "uho.txt"), "rb") as file:
                         listed = file.read()
-                    self.check(run, status, stop, listed,
-                               listed_lines(1, min(write * LINES_A_BLOCK, SHORT_LIST)))
+                    self.check(run, status, stop, listed, listed_lines(1, kept))
 
     def test_stopped_from_outside_as_the_list_grows(self):
         for stop in SIGNALS:
