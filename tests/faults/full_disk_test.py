@@ -2,8 +2,8 @@
 test's own (a 64 KiB tmpfs), the program shows the write-failure text and no
 done text, and uho.txt keeps the whole lines that fit, ending with CR LF.
 
-Mounting needs root (CI runs as root). Where it is refused the test says so
-and exits with SKIPPED, which CTest shows as a skipped test, never a pass.
+Mounting needs root (CI runs as root). Where it is refused the test is
+skipped, saying why.
 
 Usage: full_disk_test.py [EMULATOR] PATH_TO_RENBAN
 """
@@ -18,7 +18,6 @@ import renban_run  # noqa: E402
 from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
 
 PROGRAM = None
-SKIPPED = 77
 DISK_SIZE = "64k"
 
 
@@ -43,24 +42,20 @@ class FullDisk(unittest.TestCase):
         self.assertTrue(listed == whole, "not a prefix of the list")
 
 
-def can_mount():
-    """Whether this process may mount a filesystem; says why not if not."""
+def why_no_mount():
+    """Why this process may not mount a filesystem; None where it may."""
     with tempfile.TemporaryDirectory(prefix="renban-mount-") as folder:
         try:
             tried = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4k", "tmpfs", folder],
                                    capture_output=True, text=True)
-            refused = tried.stderr.strip() if tried.returncode != 0 else None
         except OSError as error:
-            refused = str(error)
-        if refused is not None:
-            print(f"SKIPPED: a tmpfs can't be mounted here ({refused})")
-            return False
+            return str(error)
+        if tried.returncode != 0:
+            return tried.stderr.strip()
         subprocess.run(["umount", folder], check=True)
-        return True
+        return None
 
 
 if __name__ == "__main__":
     PROGRAM = renban_run.command(sys.argv[1:])
-    if not can_mount():
-        sys.exit(SKIPPED)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    renban_run.run_tests_unless_refused("a tmpfs can't be mounted here", why_no_mount())

@@ -2,19 +2,33 @@
 folder for each run."""
 import os
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+import unittest
 
 # Far beyond any run of the tests; it only stops a hung program from hanging
 # the suite.
 HANG_LIMIT_SECONDS = 60
+# The status of a test that this machine can't run, which CTest shows as
+# skipped (SKIP_RETURN_CODE), never as a pass.
+SKIPPED = 77
 
 
 def command(arguments):
     """The command that runs the program: its path, behind an emulator (wine)
     for a build of another system."""
     return [os.path.abspath(a) if os.path.exists(a) else a for a in arguments]
+
+
+def run_tests_unless_refused(what, refused):
+    """Runs the calling script's tests; where `refused` tells why this
+    machine can't do `what`, says so and exits with SKIPPED instead."""
+    if refused is not None:
+        print(f"SKIPPED: {what} ({refused})")
+        sys.exit(SKIPPED)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
 
 
 def is_windows_build(program):

@@ -4,8 +4,7 @@ the program runs as nobody. The list file must not take the number, or the
 screen's prompts, written as each answer is waited for, would land in it.
 
 Entering a chroot and becoming another user needs root (CI runs as root).
-Where that is refused, the test says why and exits with SKIPPED, which CTest
-shows as a skipped test, never a pass.
+Where that is refused, the test is skipped, saying why.
 
 Usage: bare_chroot_test.py PATH_TO_RENBAN
 """
@@ -23,7 +22,6 @@ import renban_run  # noqa: E402
 from renban_texts import url_list  # noqa: E402
 
 PROGRAM = None
-SKIPPED = 77
 # The user that the program runs as in the chroot: nobody.
 UNPRIVILEGED = 65534
 
@@ -92,23 +90,16 @@ def bare_root(root, program):
     return ":".join(sorted(folders))
 
 
-def can_chroot():
-    """Whether this process may enter a chroot and become nobody; says why
-    not if not."""
+def why_no_chroot():
+    """Why this process may not enter a chroot and become nobody; None where
+    it may."""
     if os.geteuid() != 0:
-        refused = "only root may enter a chroot and become another user"
-    else:
-        tried = subprocess.run([sys.executable, "-c", "import os; os.chroot('/')"],
-                               capture_output=True, text=True)
-        refused = tried.stderr.strip().splitlines()[-1] if tried.returncode != 0 else None
-    if refused is not None:
-        print(f"SKIPPED: no chroot here ({refused})")
-        return False
-    return True
+        return "only root may enter a chroot and become another user"
+    tried = subprocess.run([sys.executable, "-c", "import os; os.chroot('/')"],
+                           capture_output=True, text=True)
+    return tried.stderr.strip().splitlines()[-1] if tried.returncode != 0 else None
 
 
 if __name__ == "__main__":
     PROGRAM = renban_run.command(sys.argv[1:])
-    if not can_chroot():
-        sys.exit(SKIPPED)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    renban_run.run_tests_unless_refused("no chroot here", why_no_chroot())
