@@ -104,10 +104,12 @@ std::size_t read_standard_input(char* bytes, std::size_t room) {
     }
 }
 
-// A pipe in non-blocking mode whose reader is behind takes nothing, and
-// says so by a write that succeeds with 0 bytes written; one whose reader
-// has gone fails.
-bool write_standard_output(const char* bytes, std::size_t size) {
+// Writes all of the bytes to standard output. A pipe in non-blocking mode
+// whose reader is behind takes nothing, and says so by a write that
+// succeeds with 0 bytes written: where `nothing_taken_waits`, the write is
+// tried again after a wait. Anything else that takes nothing has failed:
+// waiting for it could last for ever. A reader that has gone fails the write.
+bool write_standard_output(const char* bytes, std::size_t size, bool nothing_taken_waits) {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     while (size > 0) {
         DWORD written = 0;
@@ -115,6 +117,9 @@ bool write_standard_output(const char* bytes, std::size_t size) {
             return false;
         }
         if (written == 0) {
+            if (!nothing_taken_waits) {
+                return false;
+            }
             Sleep(PIPE_RETRY_MILLISECONDS);
             continue;
         }
@@ -127,12 +132,22 @@ bool write_standard_output(const char* bytes, std::size_t size) {
     return true;
 }
 
+bool write_to_console(const char* bytes, std::size_t size) {
+    return write_standard_output(bytes, size, false);
+}
+
+// A file or a pipe; which one is asked once, at the first write.
+bool write_to_file_or_pipe(const char* bytes, std::size_t size) {
+    static const bool pipe = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE;
+    return write_standard_output(bytes, size, pipe);
+}
+
 // Hands each piece it is given to the console in a write of its own, as
 // whole_characters_out cuts them.
 class piece_by_piece : public std::streambuf {
 protected:
     std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-        return write_standard_output(bytes, static_cast<std::size_t>(count)) ? count : 0;
+        return write_to_console(bytes, static_cast<std::size_t>(count)) ? count : 0;
     }
     int_type overflow(int_type byte) override {
         const char b = traits_type::to_char_type(byte);
@@ -223,7 +238,7 @@ std::streambuf* standard_input() {
 
 std::streambuf* standard_output() {
     if (!is_console(GetStdHandle(STD_OUTPUT_HANDLE))) {
-        static system_output output(write_standard_output);
+        static system_output output(write_to_file_or_pipe);
         return &output;
     }
     static piece_by_piece console;

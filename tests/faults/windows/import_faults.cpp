@@ -255,6 +255,14 @@ HANDLE WINAPI get_std_handle(DWORD which) {
     return __real___imp_GetStdHandle(which);
 }
 
+DWORD WINAPI get_file_type(HANDLE handle) {
+    if (counted(kind::GetFileType) == answer::fail) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FILE_TYPE_UNKNOWN;
+    }
+    return __real___imp_GetFileType(handle);
+}
+
 BOOL WINAPI get_console_mode(HANDLE handle, LPDWORD mode) {
     if (counted(kind::GetConsoleMode) == answer::fail) {
         return failed_with(ERROR_INVALID_HANDLE);

@@ -9,7 +9,8 @@ held up by a selection), where the run must be the run without a failure:
 the same screen, the same list, the same calls; and ERROR_NO_DATA with
 nothing read, and success with nothing written (a pipe in non-blocking
 mode, its writer yet to write, its reader behind), where it must be that
-run with one wait and one call more.
+run with one wait and one call more; at the console, a write that takes
+nothing has failed.
 
 A console event (Ctrl+C, Ctrl+Break, the window closed) comes in the midst
 of a write of the list, half of it written: the run must end by it, its
@@ -80,8 +81,11 @@ KINDS, CANNOT_FAIL = wrapped_calls()
 ALWAYS_TRIED = ["ReadFile", "WriteFile", "GetStdHandle", "GetConsoleMode", "fopen", "fwrite",
                 "fflush", "fclose", "setvbuf", "malloc"]
 ODD_ANSWERS = [("ReadFile", "more_data"), ("WriteFile", "past_size")]
-# Odd answers after which the call is made again, once a wait is over.
+# Odd answers after which the call is made again, once a wait is over: a pipe
+# in non-blocking mode. The console is no such pipe: there a write that takes
+# nothing has failed.
 MADE_AGAIN = [("ReadFile", "no_data"), ("WriteFile", "nothing_written")]
+FAILED_AT_THE_CONSOLE = [("WriteFile", "nothing_written")]
 # The C++ runtime's own names, which reach the system only through the
 # functions of the table.
 CXX_RUNTIME = re.compile(r"^(_Z|__cxa_|__gxx_|_Unwind_|__gnu_|__emutls_|___chkstk|__chkstk)")
@@ -246,18 +250,21 @@ class ImportSweep(unittest.TestCase):
             self.assertTrue(run.listed == clean.listed, "the list differs")
             self.assertEqual(run.counts, clean.counts + made_again(again), "the calls differ")
 
-    def swept(self, scenario, clean, run_failing, same, holds, tried=()):
+    def swept(self, scenario, clean, run_failing, same, holds, tried=(), failed_answers=()):
         """Fails each call that `clean` made in turn, and one past the last of
         each kind, then answers each read and write oddly: `run_failing(failing)`
         makes a run, judged by `same(run, what, again)` where it must be the
-        clean run (with the call of kind `again` made again), else by
-        `holds(run, what, kind, number)`. Gives the scenario's figures."""
+        clean run (with the call of kind `again` made again), else, and for
+        the odd answers in `failed_answers`, by `holds(run, what, kind,
+        number)`. Gives the scenario's figures."""
         runs = collections.Counter()
         for kind, number, answer in sweep(clean, tried):
             run = run_failing(f"{kind}:{number}" + (f":{answer}" if answer else ""))
             what = (f"{kind} number {number} of {clean.counts[kind]} "
                     + (f"answers {answer}" if answer else f"fails ({KINDS[kind]})"))
-            if answer or number > clean.counts[kind]:
+            if (kind, answer) in failed_answers:
+                holds(run, what, kind, number)
+            elif answer or number > clean.counts[kind]:
                 same(run, what, kind if (kind, answer) in MADE_AGAIN else None)
             else:
                 # wine that fails to start ends with status 1 too, as every
@@ -327,7 +334,8 @@ class ImportSweep(unittest.TestCase):
                 lambda run, what, again: self.check_same_at_console(scenario, run, clean, what,
                                                                     again),
                 lambda run, what, kind, number: self.check_at_console(scenario, run, what, kind,
-                                                                       number, clean)))
+                                                                       number, clean),
+                failed_answers=FAILED_AT_THE_CONSOLE))
         figures.append(f"at the console: {time.monotonic() - started:.0f} s")
         print("\n".join(figures), file=sys.stderr)
 
