@@ -88,7 +88,8 @@ constexpr DWORD PIPE_RETRY_MILLISECONDS = 10;
 // room (a message-mode pipe) is no failure: ReadFile delivers what fits and
 // says ERROR_MORE_DATA, and the rest comes with the next read. A pipe in
 // non-blocking mode that holds nothing yet says ERROR_NO_DATA: its writer is
-// still there.
+// still there. (Only a pipe gives that error, so no other input is waited on
+// for ever.)
 std::size_t read_standard_input(char* bytes, std::size_t room) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     for (;;) {
@@ -136,7 +137,8 @@ bool write_to_console(const char* bytes, std::size_t size) {
     return write_standard_output(bytes, size, false);
 }
 
-// A file or a pipe; which one is asked once, at the first write.
+// Anything but a console: a file, a pipe, the null device. Whether it is a
+// pipe is asked once, at the first write.
 bool write_to_file_or_pipe(const char* bytes, std::size_t size) {
     static const bool pipe = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE;
     return write_standard_output(bytes, size, pipe);

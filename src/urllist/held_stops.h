@@ -38,8 +38,9 @@ void release_stops();
 // with a line end and are at most PIPE_BUF bytes long, and while the file
 // takes nothing the stops are let through. A FIFO takes such a piece whole
 // or not at all, so its reader meets whole lines only, however the run ends,
-// unless a line is longer than PIPE_BUF. A terminal may take part of a
-// piece: stopped then, it shows part of a line.
+// unless a line is longer than PIPE_BUF or the file can't be made
+// non-blocking. A terminal may take part of a piece: stopped then, it shows
+// part of a line.
 bool write_held(std::FILE* stream, std::string_view bytes);
 
 // For the handler of console events (Windows), before it lets the system end

@@ -11,11 +11,12 @@
 
 namespace {
 
-// The stops that are held: of the four, those that the run began with let
-// through. One that whoever started the program had blocked stays blocked.
-// Found once, so that each release lets the same stops through whatever an
-// earlier call did: a release that failed leaves them held only until the
-// next one. Where the mask can't be read, nothing is held.
+// The stops that are held: of the four, those let through when the first
+// block is handed over, as nothing of the program blocks them before. One
+// that whoever started the program had blocked stays blocked. Found once, so
+// that each release lets the same stops through whatever an earlier call
+// did: a release that failed leaves them held only until the next one.
+// Where the mask can't be read, nothing is held.
 const sigset_t& stops() {
     static const sigset_t let_through = [] {
         sigset_t found;

@@ -162,7 +162,8 @@ def injections(*items):
     return ",".join(item for item in items if item)
 
 
-def piped_run(scenario, failing=""):
+def piped_run(scenario, failing="", screen_in_a_file=False):
+    """A run on pipes; with `screen_in_a_file`, its standard output a file."""
     with tempfile.TemporaryDirectory(prefix="renban-imports-") as folder:
         if scenario.earlier_list:
             with open(os.path.join(folder, "uho.txt"), "wb") as file:
@@ -170,17 +171,23 @@ def piped_run(scenario, failing=""):
         counts = os.path.join(folder, "counts.txt")
         env = dict(os.environ, RENBAN_CALL_COUNTS=windows_path(counts),
                    RENBAN_FAILING_CALLS=injections(scenario.injected, failing))
-        # A session of its own, so that a run that hangs is ended whole.
-        child = subprocess.Popen([*EMULATOR, FAULT_EXE], stdin=subprocess.PIPE,
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=folder,
-                                 env=env, start_new_session=True)
-        try:
-            screen, errors = child.communicate(scenario.typed,
-                                               timeout=renban_run.HANG_LIMIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            os.killpg(child.pid, signal.SIGKILL)
-            child.wait()
-            raise AssertionError(f"{scenario.name}, {failing}: still running") from None
+        screen_path = os.path.join(folder, "screen.txt")
+        with open(screen_path, "w+b") as screen_file:
+            # A session of its own, so that a run that hangs is ended whole.
+            child = subprocess.Popen([*EMULATOR, FAULT_EXE], stdin=subprocess.PIPE,
+                                     stdout=screen_file if screen_in_a_file else subprocess.PIPE,
+                                     stderr=subprocess.PIPE, cwd=folder, env=env,
+                                     start_new_session=True)
+            try:
+                screen, errors = child.communicate(scenario.typed,
+                                                   timeout=renban_run.HANG_LIMIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                os.killpg(child.pid, signal.SIGKILL)
+                child.wait()
+                raise AssertionError(f"{scenario.name}, {failing}: still running") from None
+            if screen_in_a_file:
+                screen_file.seek(0)
+                screen = screen_file.read()
         path = os.path.join(folder, "uho.txt")
         listed = None
         if os.path.isfile(path):
@@ -263,6 +270,9 @@ class ImportSweep(unittest.TestCase):
             what = (f"{kind} number {number} of {clean.counts[kind]} "
                     + (f"answers {answer}" if answer else f"fails ({KINDS[kind]})"))
             if (kind, answer) in failed_answers:
+                with self.subTest(f"{scenario.name}: {what}"):
+                    self.assertEqual(run.counts["Sleep"], clean.counts["Sleep"], "waited on")
+                    self.assertLessEqual(run.counts[kind], clean.counts[kind], "made again")
                 holds(run, what, kind, number)
             elif answer or number > clean.counts[kind]:
                 same(run, what, kind if (kind, answer) in MADE_AGAIN else None)
@@ -279,6 +289,18 @@ class ImportSweep(unittest.TestCase):
                 f"{runs['more_data']} more data, {runs['past_size']} past the size, "
                 f"{runs['no_data'] + runs['nothing_written']} nothing moved); "
                 + ", ".join(f"{kind} {count}" for kind, count in sorted(clean.counts.items())))
+
+    def test_a_file_that_takes_nothing_has_failed(self):
+        """Standard output a file, a write that takes nothing is not waited
+        on as a pipe's would be: its text is dropped, and the run goes on."""
+        refusal = next(s for s in piped_scenarios() if s.name == "a refusal")
+        clean = piped_run(refusal, screen_in_a_file=True)
+        self.assertTrue(clean.screen == refusal.screen)
+        run = piped_run(refusal, "WriteFile:1:nothing_written", screen_in_a_file=True)
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.counts["Sleep"], clean.counts["Sleep"], "waited on")
+        self.assertTrue(run.screen != clean.screen and clean.screen.endswith(run.screen),
+                        "the first write's text dropped, and only that")
 
     def test_a_console_event_mid_list_leaves_whole_lines(self):
         """Lines of 19 bytes, so that a block holds an odd number of them and
