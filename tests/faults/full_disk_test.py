@@ -51,11 +51,11 @@ def why_no_mount():
         except OSError as error:
             return str(error)
         if tried.returncode != 0:
-            return tried.stderr.strip()
+            return (tried.stderr.strip().splitlines() or [f"status {tried.returncode}"])[0]
         subprocess.run(["umount", folder], check=True)
         return None
 
 
 if __name__ == "__main__":
     PROGRAM = renban_run.command(sys.argv[1:])
-    renban_run.run_tests_unless_refused("a tmpfs can't be mounted here", why_no_mount())
+    renban_run.run_tests_unless_refused("mount a tmpfs", why_no_mount())

@@ -11,8 +11,8 @@ import unittest
 # Far beyond any run of the tests; it only stops a hung program from hanging
 # the suite.
 HANG_LIMIT_SECONDS = 60
-# The status of a test that this machine can't run, which CTest shows as
-# skipped (SKIP_RETURN_CODE), never as a pass.
+# The status of a test that this machine can't run: tests/CMakeLists.txt's
+# SKIPPED_STATUS, which CTest shows as skipped.
 SKIPPED = 77
 
 
@@ -22,11 +22,12 @@ def command(arguments):
     return [os.path.abspath(a) if os.path.exists(a) else a for a in arguments]
 
 
-def run_tests_unless_refused(what, refused):
+def run_tests_unless_refused(needed, refused):
     """Runs the calling script's tests; where `refused` tells why this
-    machine can't do `what`, says so and exits with SKIPPED instead."""
+    machine can't do what they need (`needed`), says so and exits with
+    SKIPPED instead."""
     if refused is not None:
-        print(f"SKIPPED: {what} ({refused})")
+        print(f"SKIPPED: can't {needed} here ({refused})")
         sys.exit(SKIPPED)
     unittest.main(argv=sys.argv[:1], verbosity=2)
 

@@ -97,9 +97,11 @@ def why_no_chroot():
         return "only root may enter a chroot and become another user"
     tried = subprocess.run([sys.executable, "-c", "import os; os.chroot('/')"],
                            capture_output=True, text=True)
-    return tried.stderr.strip().splitlines()[-1] if tried.returncode != 0 else None
+    if tried.returncode != 0:
+        return (tried.stderr.strip().splitlines() or [f"status {tried.returncode}"])[-1]
+    return None
 
 
 if __name__ == "__main__":
     PROGRAM = renban_run.command(sys.argv[1:])
-    renban_run.run_tests_unless_refused("no chroot here", why_no_chroot())
+    renban_run.run_tests_unless_refused("enter a chroot", why_no_chroot())
