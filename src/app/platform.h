@@ -43,10 +43,10 @@ std::streambuf* standard_input();
 // Standard output as the program writes it, with the system's own calls: the
 // CR LF that the program writes arrive as written, and a write that fails is
 // dropped. POSIX: a write that is interrupted, or that finds a descriptor
-// left non-blocking full, goes on once it can, so no text is lost; so does a
-// write to a Windows pipe in non-blocking mode whose reader is behind.
-// Windows: anything else that takes nothing has failed, and a console gets
-// its text in writes that end on whole characters.
+// left non-blocking full, goes on once it can, so no text is lost. Windows:
+// so does a write to a pipe in non-blocking mode whose reader is behind;
+// anything else that takes nothing has failed, and a console gets its text
+// in writes that end on whole characters.
 std::streambuf* standard_output();
 
 // At a console window that closes as soon as the program ends, the wait for

@@ -88,8 +88,8 @@ constexpr DWORD PIPE_RETRY_MILLISECONDS = 10;
 // room (a message-mode pipe) is no failure: ReadFile delivers what fits and
 // says ERROR_MORE_DATA, and the rest comes with the next read. A pipe in
 // non-blocking mode that holds nothing yet says ERROR_NO_DATA: its writer is
-// still there. (Only a pipe gives that error, so no other input is waited on
-// for ever.)
+// still there. (Only a pipe gives that error, so no other input is tried
+// again.)
 std::size_t read_standard_input(char* bytes, std::size_t room) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     for (;;) {

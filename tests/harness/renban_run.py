@@ -12,7 +12,7 @@ import unittest
 # the suite.
 HANG_LIMIT_SECONDS = 60
 # The status of a test that this machine can't run: tests/CMakeLists.txt's
-# SKIPPED_STATUS, which CTest shows as skipped.
+# SKIPPED_STATUS.
 SKIPPED = 77
 
 

@@ -94,7 +94,7 @@ def why_no_chroot():
     """Why this process may not enter a chroot and become nobody; None where
     it may."""
     if os.geteuid() != 0:
-        return "only root may enter a chroot and become another user"
+        return "not root"
     tried = subprocess.run([sys.executable, "-c", "import os; os.chroot('/')"],
                            capture_output=True, text=True)
     if tried.returncode != 0:

@@ -9,8 +9,8 @@ held up by a selection), where the run must be the run without a failure:
 the same screen, the same list, the same calls; and ERROR_NO_DATA with
 nothing read, and success with nothing written (a pipe in non-blocking
 mode, its writer yet to write, its reader behind), where it must be that
-run with one wait and one call more; at the console, a write that takes
-nothing has failed.
+run with one wait and one call more; at the console or into a file, a
+write that takes nothing has failed: neither made again nor waited for.
 
 A console event (Ctrl+C, Ctrl+Break, the window closed) comes in the midst
 of a write of the list, half of it written: the run must end by it, its
@@ -29,12 +29,14 @@ to whole lines can fail too); and at wine's console, the answers typed
 there: shared with cmd between two probes of the console's code pages,
 which must show the same pages after as before (only where the very call
 that puts a page back fails may that page stay), and with a console of
-renban's own, where the run ends waiting for a key.
+renban's own, where the run ends waiting for a key; and a refusal with its
+screen into a file.
 
 Usage: import_sweep_test.py --nm NM --objects OBJECT... --probe PROBE_EXE
                             -- EMULATOR... FAULT_EXE
 """
 import collections
+import contextlib
 import dataclasses
 import os
 import re
@@ -172,11 +174,11 @@ def piped_run(scenario, failing="", screen_in_a_file=False):
         env = dict(os.environ, RENBAN_CALL_COUNTS=windows_path(counts),
                    RENBAN_FAILING_CALLS=injections(scenario.injected, failing))
         screen_path = os.path.join(folder, "screen.txt")
-        with open(screen_path, "w+b") as screen_file:
+        with (open(screen_path, "wb") if screen_in_a_file
+              else contextlib.nullcontext(subprocess.PIPE)) as output:
             # A session of its own, so that a run that hangs is ended whole.
             child = subprocess.Popen([*EMULATOR, FAULT_EXE], stdin=subprocess.PIPE,
-                                     stdout=screen_file if screen_in_a_file else subprocess.PIPE,
-                                     stderr=subprocess.PIPE, cwd=folder, env=env,
+                                     stdout=output, stderr=subprocess.PIPE, cwd=folder, env=env,
                                      start_new_session=True)
             try:
                 screen, errors = child.communicate(scenario.typed,
@@ -185,9 +187,9 @@ def piped_run(scenario, failing="", screen_in_a_file=False):
                 os.killpg(child.pid, signal.SIGKILL)
                 child.wait()
                 raise AssertionError(f"{scenario.name}, {failing}: still running") from None
-            if screen_in_a_file:
-                screen_file.seek(0)
-                screen = screen_file.read()
+        if screen_in_a_file:
+            with open(screen_path, "rb") as file:
+                screen = file.read()
         path = os.path.join(folder, "uho.txt")
         listed = None
         if os.path.isfile(path):
@@ -261,18 +263,18 @@ class ImportSweep(unittest.TestCase):
         """Fails each call that `clean` made in turn, and one past the last of
         each kind, then answers each read and write oddly: `run_failing(failing)`
         makes a run, judged by `same(run, what, again)` where it must be the
-        clean run (with the call of kind `again` made again), else, and for
-        the odd answers in `failed_answers`, by `holds(run, what, kind,
-        number)`. Gives the scenario's figures."""
+        clean run (with the call of kind `again` made again), else by
+        `holds(run, what, kind, number)`; the odd answers in `failed_answers`
+        are failures, which must make the clean run's calls, neither made
+        again nor waited on, and hold. Gives the scenario's figures."""
         runs = collections.Counter()
         for kind, number, answer in sweep(clean, tried):
             run = run_failing(f"{kind}:{number}" + (f":{answer}" if answer else ""))
             what = (f"{kind} number {number} of {clean.counts[kind]} "
                     + (f"answers {answer}" if answer else f"fails ({KINDS[kind]})"))
             if (kind, answer) in failed_answers:
-                with self.subTest(f"{scenario.name}: {what}"):
-                    self.assertEqual(run.counts["Sleep"], clean.counts["Sleep"], "waited on")
-                    self.assertLessEqual(run.counts[kind], clean.counts[kind], "made again")
+                with self.subTest(f"{scenario.name}: {what}, its calls"):
+                    self.assertEqual(run.counts, clean.counts, "made again or waited on")
                 holds(run, what, kind, number)
             elif answer or number > clean.counts[kind]:
                 same(run, what, kind if (kind, answer) in MADE_AGAIN else None)
@@ -292,15 +294,17 @@ class ImportSweep(unittest.TestCase):
 
     def test_a_file_that_takes_nothing_has_failed(self):
         """Standard output a file, a write that takes nothing is not waited
-        on as a pipe's would be: its text is dropped, and the run goes on."""
+        on as a pipe's would be: its text is dropped, and the run goes on.
+        The first write is the menu's, made before the first answer is read."""
         refusal = next(s for s in piped_scenarios() if s.name == "a refusal")
         clean = piped_run(refusal, screen_in_a_file=True)
         self.assertTrue(clean.screen == refusal.screen)
         run = piped_run(refusal, "WriteFile:1:nothing_written", screen_in_a_file=True)
+        self.assertEqual(run.errors, "", "standard error")
         self.assertEqual(run.status, 1)
-        self.assertEqual(run.counts["Sleep"], clean.counts["Sleep"], "waited on")
-        self.assertTrue(run.screen != clean.screen and clean.screen.endswith(run.screen),
-                        "the first write's text dropped, and only that")
+        self.assertEqual(run.counts, clean.counts, "made again or waited on")
+        self.assertTrue(run.screen == clean.screen.removeprefix(texts(*MENU)),
+                        "the menu dropped, and only that")
 
     def test_a_console_event_mid_list_leaves_whole_lines(self):
         """Lines of 19 bytes, so that a block holds an odd number of them and
