@@ -9,9 +9,8 @@ allocations fail through a library loaded into the program
 (allocation_fails.cpp). Both count from the program's first own act,
 which is to ignore SIGPIPE: what the dynamic loader and the C++ runtime do
 before it is not the program's, and a run that fails there never starts.
-`brk` is left out: the kernel never fails it with an error, it hands back
-the old break, and the C library's allocator crashes on the -1 that an
-injection would hand it instead.
+A few kinds of call are never failed, each for the reason that LEFT_OUT
+gives beside it.
 
 Each run must end by itself with status 1 and nothing on standard error;
 uho.txt holds whole lines that begin the run's list, or is absent, or is
@@ -47,9 +46,7 @@ PROGRAM = None
 ALLOCATION_FAILS = None
 SANITIZED = False
 
-# The error each kind of call fails with: one that it really returns (and
-# for exit_group, which never returns, one that makes the C library end the
-# process by its other means).
+# The error each kind of call fails with: one that it really returns.
 ERRORS = {
     "read": "EIO",
     "write": "EIO",
@@ -67,7 +64,6 @@ ERRORS = {
     "mmap": "ENOMEM",
     "munmap": "ENOMEM",
     "mprotect": "ENOMEM",
-    "exit_group": "EINVAL",
     "futex": "EINVAL",
     "pipe2": "EMFILE",
 }
@@ -75,7 +71,18 @@ ERRORS = {
 # of them: a run that starts making one must not go untried.
 ALWAYS_TRIED = ["read", "write", "openat", "close", "fcntl", "ioctl", "fstat", "newfstatat",
                 "ftruncate", "lseek", "rt_sigaction", "mmap"]
-LEFT_OUT = {"brk"}
+# The kinds that the sweep never fails, and why.
+LEFT_OUT = {
+    # The kernel never fails it with an error: it hands back the old break,
+    # and the C library's allocator crashes on the -1 that an injection
+    # would hand it instead.
+    "brk",
+    # They never return on a real kernel, so a failure of theirs is no event
+    # that a run can meet; what a C library does when one returns anyway
+    # differs from release to release.
+    "exit_group",
+    "exit",
+}
 # Under the sanitizers, their runtime makes calls of its own in the midst of
 # the program's: it maps memory for its allocator, and UBSan probes memory by
 # writing it into a pipe. It stops the program with a report where one of
