@@ -1,8 +1,9 @@
-// Built into GoogleTest for the Windows build with MinGW-w64's win32 thread
-// model, whose C++ library has no std::mutex with GCC 12: GoogleTest is then built as
-// not thread-safe (the tests run on one thread), and that leaves out the
-// owner of a handle that its death tests still use on Windows. This is that
-// owner, as GoogleTest's own threading support gives it.
+// Built into GoogleTest where the Windows compiler's C++ library has no
+// std::mutex, as MinGW-w64's win32 thread model before GCC 13 has none (the
+// configure check in CMakeLists.txt beside this decides): GoogleTest is then
+// built as not thread-safe (the tests run on one thread), and that leaves
+// out the owner of a handle that its death tests still use on Windows. This
+// is that owner, as GoogleTest's own threading support gives it.
 #pragma once
 
 #include <windows.h>
