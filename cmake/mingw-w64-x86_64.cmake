@@ -21,11 +21,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# wine runs the tests in a prefix of the build's own, and keeps its notes off
-# standard error, where they would read as the program's.
+# wine runs the tests in a prefix of the build's own, and keeps quiet on
+# standard error, where it would read as the program's (the file read here
+# tells how).
 find_program(WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 find_program(WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-set(WINE_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wine-environment.txt WINE_ENVIRONMENT REGEX "^[A-Z_]+=")
+list(TRANSFORM WINE_ENVIRONMENT REPLACE "@BUILD@" ${CMAKE_BINARY_DIR})
 
 # wine as Debian ships it has no preloader: its loader is linked at a fixed
 # address, 0x7d000000, and when addresses are randomized the brk heap just
