@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Makes the package that users download from a build: renban installed,
-stripped, into one folder, packed as a zip (Windows) or a tar.gz (Linux),
-and beside it a SHA-256 checksum that `sha256sum -c` verifies.
+"""Makes a package that users download from a build, and beside it a SHA-256
+checksum that `sha256sum -c` verifies: renban installed, stripped, into one
+folder, packed as a zip (Windows) or a tar.gz (Linux); or a Debian package
+(Linux), whose files lie under /usr, with the copyright, changelog and
+lintian overrides of cmake/debian and the control file made from its
+template there.
 
 The same commit gives the same bytes from any folder, on any day, for any
 user: every time in the package is the commit's (SOURCE_DATE_EPOCH where it
@@ -13,8 +16,12 @@ entry can hold no time before 1980: for an earlier one the zip's entries
 take the earliest they can, 1980-01-01 00:00:00, and the tar.gz's the time
 as given.
 
+A Debian package is made by dpkg-deb from a tree whose every mode is set
+here and whose every time is the commit's, owned by root whoever builds it.
+
 Usage: make_package.py --cmake CMAKE --build BUILD --sources SOURCES
-                       --name NAME --format zip|tar.gz --into FOLDER
+                       --name NAME --version VERSION --format zip|tar.gz|deb
+                       --into FOLDER
 """
 import argparse
 import datetime
@@ -22,6 +29,7 @@ import gzip
 import hashlib
 import io
 import os
+import shutil
 import subprocess
 import sys
 import tarfile
@@ -101,6 +109,73 @@ def write_tar_gz(root, archive, epoch):
                 packed.addfile(info, io.BytesIO(data))
 
 
+def debian_tree(installed, tree, sources, version, epoch):
+    """The files of the Debian package, below `tree`, from renban installed
+    under `installed`: the program and the manual pages as installed, the
+    guides beside the copyright (which holds the licences) and changelog."""
+    debian = os.path.join(sources, "cmake", "debian")
+    shutil.copytree(installed, os.path.join(tree, "usr"))
+    documents = os.path.join(tree, "usr", "share", "doc", "renban")
+    for licence in ("LICENSE", "COPYING.glibc"):
+        os.remove(os.path.join(documents, licence))
+    with open(os.path.join(debian, "changelog"), "rb") as file:
+        changelog = file.read()
+    with open(os.path.join(documents, "changelog.gz"), "wb") as file, \
+            gzip.GzipFile(filename="", mode="wb", fileobj=file, mtime=0) as compressed:
+        compressed.write(changelog)
+    with open(os.path.join(sources, "LICENSE")) as file:
+        licence = "\n".join(f" {line}" if line else " ." for line in file.read().splitlines())
+    glibc = subprocess.run(["getconf", "GNU_LIBC_VERSION"], check=True, capture_output=True,
+                           text=True).stdout.strip()
+    fill(os.path.join(debian, "copyright.in"), os.path.join(documents, "copyright"),
+         LICENSE=licence, GLIBC=glibc)
+    overrides = os.path.join(tree, "usr", "share", "lintian", "overrides")
+    os.makedirs(overrides)
+    shutil.copy(os.path.join(debian, "lintian-overrides"), os.path.join(overrides, "renban"))
+    control = os.path.join(tree, "DEBIAN")
+    os.mkdir(control)
+    with open(os.path.join(control, "md5sums"), "w") as file:
+        for name, path, is_directory in entries(os.path.join(tree, "usr")):
+            if not is_directory:
+                with open(path, "rb") as content:
+                    file.write(f"{hashlib.md5(content.read()).hexdigest()}  {name}\n")
+    # The C library that the program carries, as Debian names its sources.
+    built_using = subprocess.run(
+        ["dpkg-query", "--show", "--showformat", "${source:Package} (= ${source:Version})",
+         "libc6-dev"], check=True, capture_output=True, text=True).stdout
+    fill(os.path.join(debian, "control.in"), os.path.join(control, "control"),
+         VERSION=version, INSTALLED_SIZE=str(installed_size(os.path.join(tree, "usr"))),
+         BUILT_USING=built_using)
+    for name, path, is_directory in entries(tree):
+        os.chmod(path, mode(path, is_directory))
+        os.utime(path, (epoch, epoch))
+
+
+def fill(template, written, **values):
+    """`template` with each @NAME@ replaced by its value."""
+    with open(template) as file:
+        text = file.read()
+    for name, value in values.items():
+        text = text.replace(f"@{name}@", value)
+    with open(written, "w") as file:
+        file.write(text)
+
+
+def installed_size(root):
+    """What the files take once installed, in KiB, as dpkg counts it: each
+    file by its size rounded up to whole KiB, each folder one."""
+    size = 0
+    for _, path, is_directory in entries(root):
+        size += 1 if is_directory else -(-os.path.getsize(path) // 1024)
+    return size
+
+
+def write_deb(tree, package, epoch):
+    subprocess.run(["dpkg-deb", "--root-owner-group", "-Zxz", "--build", tree, package],
+                   check=True, stdout=subprocess.DEVNULL,
+                   env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+
+
 def write_checksum(archive):
     with open(archive, "rb") as file:
         digest = hashlib.sha256(file.read()).hexdigest()
@@ -110,20 +185,29 @@ def write_checksum(archive):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for option in ("--cmake", "--build", "--sources", "--name", "--into"):
+    for option in ("--cmake", "--build", "--sources", "--name", "--version", "--into"):
         parser.add_argument(option, required=True)
-    parser.add_argument("--format", required=True, choices=["zip", "tar.gz"])
+    parser.add_argument("--format", required=True, choices=["zip", "tar.gz", "deb"])
     options = parser.parse_args()
     epoch = commit_time(options.sources)
     os.makedirs(options.into, exist_ok=True)
-    archive = os.path.join(os.path.abspath(options.into), f"{options.name}.{options.format}")
+    into = os.path.abspath(options.into)
+    if options.format == "deb":
+        archive = os.path.join(into, f"renban_{options.version}_amd64.deb")
+    else:
+        archive = os.path.join(into, f"{options.name}.{options.format}")
     with tempfile.TemporaryDirectory(prefix="renban-package-") as staging:
         root = os.path.join(staging, options.name)
         # Unless told the time, strip stamps a Windows program with its own.
         subprocess.run([options.cmake, "--install", options.build, "--prefix", root, "--strip"],
                        check=True, stdout=subprocess.DEVNULL,
                        env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
-        (write_zip if options.format == "zip" else write_tar_gz)(root, archive, epoch)
+        if options.format == "deb":
+            tree = os.path.join(staging, "deb")
+            debian_tree(root, tree, options.sources, options.version, epoch)
+            write_deb(tree, archive, epoch)
+        else:
+            (write_zip if options.format == "zip" else write_tar_gz)(root, archive, epoch)
     write_checksum(archive)
     print(f"made {archive} and its .sha256")
 

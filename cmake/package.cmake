@@ -1,5 +1,6 @@
-# Installing renban, and the packages that users download: a zip for Windows,
-# a tar.gz for Linux. `cmake --workflow --preset package-windows` and
+# Installing renban, and the packages that users download: a zip for Windows;
+# for Linux a tar.gz for any distribution and a Debian package (its own
+# files in cmake/debian). `cmake --workflow --preset package-windows` and
 # `cmake --workflow --preset package-linux` put them into dist/, each beside
 # its SHA-256 checksum.
 include(GNUInstallDirs)
@@ -145,7 +146,25 @@ else()
   set(texts README.md:README.md README.ja.md:README.ja.md LICENSE:LICENSE)
   set(text_destination ${CMAKE_INSTALL_DOCDIR})
   set(package_name renban-${PROJECT_VERSION}-Linux)
-  set(package_format tar.gz)
+  set(package_format tar.gz deb)
+  # The manual page renban(1), in English and in Japanese, compressed as
+  # Debian's are: no name and no time in the gzip header.
+  foreach(page renban.1:man1 renban.ja.1:ja/man1)
+    string(REPLACE ":" ";" page ${page})
+    list(GET page 0 source)
+    list(GET page 1 section)
+    set(compressed ${PROJECT_BINARY_DIR}/man/${section}/renban.1.gz)
+    add_custom_command(OUTPUT ${compressed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man/${section}
+      COMMAND sh -c "gzip -n -9 < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/man/${source}
+              ${compressed}
+      DEPENDS ${PROJECT_SOURCE_DIR}/man/${source}
+      VERBATIM)
+    list(APPEND manual_pages ${compressed})
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/${section})
+  endforeach()
+  add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
+  set(package_needs manual_pages)
 endif()
 foreach(text IN LISTS texts)
   string(REPLACE ":" ";" names ${text})
@@ -155,17 +174,42 @@ foreach(text IN LISTS texts)
   install(FILES ${PROJECT_BINARY_DIR}/users/${written} DESTINATION ${text_destination})
 endforeach()
 
-# renban-<version>-win64.zip and renban-<version>-Linux.tar.gz, each holding
-# one folder of the same name, made by a script of the project's own so that
-# the same commit gives the same bytes wherever and whenever it is built.
+# renban-<version>-win64.zip; renban-<version>-Linux.tar.gz, holding one
+# folder of the same name, and renban_<version>_amd64.deb: made by a script
+# of the project's own so that the same commit gives the same bytes wherever
+# and whenever it is built.
 option(RENBAN_PACKAGE "Make the packages that users download: target dist (needs Python 3)" OFF)
 if(RENBAN_PACKAGE)
+  if(NOT WIN32)
+    # The Linux program that users download carries its C and C++ libraries,
+    # as renban.exe does, so that it runs on any x86-64 Linux that the C
+    # library supports, whatever libraries the system has. Only here: the
+    # tests' builds link as ever, as the libraries that they load into the
+    # program to fail its calls, and the sanitizers, reach no static program.
+    target_link_options(renban PRIVATE -static-pie)
+    # A static program carries the GNU C Library, whose licence goes with it.
+    execute_process(COMMAND getconf GNU_LIBC_VERSION OUTPUT_VARIABLE glibc
+                    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+    set(lgpl /usr/share/common-licenses/LGPL-2.1)
+    if(NOT status EQUAL 0 OR NOT glibc MATCHES "^glibc [0-9.]+$" OR NOT EXISTS ${lgpl})
+      message(FATAL_ERROR "The Linux package is built with the GNU C Library, and needs its "
+                          "version (getconf GNU_LIBC_VERSION) and the text of its licence, "
+                          "${lgpl}, as a Debian system has them.")
+    endif()
+    file(READ ${lgpl} LGPL_TEXT)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/glibc-notice.in
+                   ${PROJECT_BINARY_DIR}/users/COPYING.glibc @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/users/COPYING.glibc DESTINATION ${text_destination})
+  endif()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(RENBAN_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where target dist puts the packages")
-  add_custom_target(dist
-    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/make_package.py
-            --cmake ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --sources ${PROJECT_SOURCE_DIR}
-            --name ${package_name} --format ${package_format} --into ${RENBAN_DIST_DIR}
-    DEPENDS renban
-    VERBATIM)
+  set(make_packages)
+  foreach(format IN LISTS package_format)
+    list(APPEND make_packages
+      COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/make_package.py
+              --cmake ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --sources ${PROJECT_SOURCE_DIR}
+              --name ${package_name} --version ${PROJECT_VERSION} --format ${format}
+              --into ${RENBAN_DIST_DIR})
+  endforeach()
+  add_custom_target(dist ${make_packages} DEPENDS renban ${package_needs} VERBATIM)
 endif()

@@ -1,17 +1,20 @@
-"""The package that users download, as they meet it: its checksum verifies,
-and unpacked into an empty folder it is one folder holding the program, the
-guides and the licence; the program runs from there and writes its list.
+"""The packages that users download, as they meet them: each checksum
+verifies; the zip and the tar.gz, unpacked into an empty folder, are one
+folder holding the program, the guides and the licence; the Debian package
+holds the program, the manual pages and the documents where Debian keeps
+them, with true fields, and lintian finds no error and no warning in it;
+each program runs from where it was unpacked and writes its list.
 
 The Windows zip holds renban.exe (static, stripped, its version resource
 saying the project's version) beside the guides and the licence as text
 files for Notepad: UTF-8 with a byte-order mark and CR LF line ends, no
 Markdown link, every file named as the zip names it. The Linux tar.gz holds
-bin/renban and the guides and licence in share/doc/renban, which is also
-where `cmake --install` puts them. No text holds a guide's part for those
-who build from the sources, nor any command that builds renban, and neither
-program holds a path of the build. The Linux package made for release needs
-exactly the glibc and C++ library that README.md says (a build on a newer
-system may need newer ones).
+bin/renban, the guides and licences in share/doc/renban and the manual
+pages in share/man, which is also where `cmake --install` puts them. No text
+holds a guide's part for those who build from the sources, nor any command
+that builds renban, and no program holds a path of the build. The Linux
+program of the packages is static: it needs no library, and the oldest
+kernel it runs on is the one that README.md names.
 
 The archives' times are the commit's, or SOURCE_DATE_EPOCH's: one before
 1980, which no zip entry can hold, gives the zip's entries 1980-01-01
@@ -20,18 +23,22 @@ The archives' times are the commit's, or SOURCE_DATE_EPOCH's: one before
 Usage:
   package_test.py --sources DIR --build DIR --cmake CMAKE [--windres WINDRES]
                   [--objdump OBJDUMP] [-- EMULATOR...]
-      makes the package of the build as target dist makes it, in a folder of
-      its own, and checks it and `cmake --install`;
+      makes the packages in a folder of their own, as the package workflows
+      make them: the zip of the build (a Windows build, whose program the
+      package workflow links the same), or for Linux the tar.gz and the
+      Debian package of a package build of the sources; checks them, and
+      `cmake --install` of the build;
   package_test.py --sources DIR --archive FILE [--windres WINDRES] [--objdump OBJDUMP]
                   [-- EMULATOR...]
       checks a package already made (those in dist/).
 """
 import argparse
-import glob
+import gzip
 import importlib
 import io
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -47,6 +54,11 @@ ARGS = None
 VERSION = None  # the project's, read from CMakeLists.txt
 BYTE_ORDER_MARK = b"\xef\xbb\xbf"
 GUIDES = ["README.md", "README.ja.md", "LICENSE"]
+# The manual pages in the sources, and where they are installed.
+MANUAL_PAGES = {"man/renban.1": "share/man/man1/renban.1.gz",
+                "man/renban.ja.1": "share/man/ja/man1/renban.1.gz"}
+# The authors' address, as the Debian package and README.md give it.
+CONTACT = "renban@example.org"
 SOURCES_PART_BEGINS = b"<!-- from the sources -->"
 FROM_THE_SOURCES = re.compile(SOURCES_PART_BEGINS + rb".*<!-- end: from the sources -->\n",
                               re.DOTALL)
@@ -87,16 +99,19 @@ def for_users(text):
     return FROM_THE_SOURCES.sub(b"", text)
 
 
-def newest_symbol_versions(program):
-    """The newest version of each of glibc's, libstdc++'s and the C++ ABI's
-    symbols that the program needs, as GLIBC_2.34 and the like."""
-    symbols = subprocess.run([ARGS.objdump, "-T", program], check=True, capture_output=True,
-                             text=True).stdout
-    newest = {}
-    for library, version in re.findall(r"\b(GLIBC|GLIBCXX|CXXABI)_([\d.]+)\b", symbols):
-        numbers = tuple(int(n) for n in version.split("."))
-        newest[library] = max(newest.get(library, numbers), numbers)
-    return {f"{library}_{'.'.join(map(str, numbers))}" for library, numbers in newest.items()}
+def oldest_kernel(program):
+    """The oldest Linux that the program's C library runs on, from the ELF
+    note that says so (the ABI tag): 3.2.0 and the like."""
+    notes = subprocess.run([ARGS.objdump, "-s", "-j", ".note.ABI-tag", program], check=True,
+                           capture_output=True, text=True).stdout
+    # Lines of an address, up to four words of hex, and the bytes as text.
+    words = [word for line in notes.splitlines() if re.match(r" [0-9a-f]+ ", line)
+             for word in line.split()[1:5] if re.fullmatch(r"[0-9a-f]{2,8}", word)]
+    note = bytes.fromhex("".join(words))
+    # name size, description size, type, "GNU\0", then the OS and 3 numbers
+    os_kind, *version = struct.unpack_from("<4I", note, 16)
+    assert os_kind == 0, "a note for Linux"
+    return ".".join(map(str, version))
 
 
 def coff_header(program):
@@ -127,36 +142,46 @@ class Package(unittest.TestCase):
     def setUpClass(cls):
         made = tempfile.TemporaryDirectory(prefix="renban-made-")
         cls.addClassCleanup(made.cleanup)
-        cls.archive = ARGS.archive or cls.make_package(made.name)
+        cls.archives = [ARGS.archive] if ARGS.archive else cls.make_packages(made.name)
 
     @staticmethod
-    def make_package(folder):
-        """The package of the build, as target dist makes it."""
-        windows = os.path.exists(os.path.join(ARGS.build, "renban.exe"))
-        name = f"renban-{VERSION}-{'win64' if windows else 'Linux'}"
-        made = subprocess.run(
-            [sys.executable, os.path.join(ARGS.sources, "cmake", "make_package.py"),
-             "--cmake", ARGS.cmake, "--build", ARGS.build, "--sources", ARGS.sources,
-             "--name", name, "--format", "zip" if windows else "tar.gz", "--into", folder],
-            capture_output=True, text=True)
-        assert made.returncode == 0, made.stdout + made.stderr
-        archives = glob.glob(os.path.join(folder, "renban-*"))
-        assert len(archives) == 2, archives
-        return os.path.join(folder, f"{name}.{'zip' if windows else 'tar.gz'}")
+    def make_packages(folder):
+        """The packages as the package workflows make them: the zip of the
+        Windows build, whose program they link the same; the Linux packages
+        of a build of their own, whose program they link statically."""
+        if os.path.exists(os.path.join(ARGS.build, "renban.exe")):
+            name = f"renban-{VERSION}-win64"
+            command = [sys.executable, os.path.join(ARGS.sources, "cmake", "make_package.py"),
+                       "--cmake", ARGS.cmake, "--build", ARGS.build, "--sources", ARGS.sources,
+                       "--name", name, "--version", VERSION, "--format", "zip",
+                       "--into", folder]
+            made = [f"{name}.zip"]
+        else:
+            build = os.path.join(folder, "build")
+            command = ["sh", "-c", '"$0" --preset package-linux -B "$1" -DRENBAN_DIST_DIR="$2" '
+                       '&& "$0" --build "$1" --target dist', ARGS.cmake, build, folder]
+            made = [f"renban-{VERSION}-Linux.tar.gz", f"renban_{VERSION}_amd64.deb"]
+        ran = subprocess.run(command, cwd=ARGS.sources, capture_output=True, text=True)
+        assert ran.returncode == 0, ran.stdout + ran.stderr
+        packages = sorted(name for name in os.listdir(folder) if name.startswith("renban"))
+        assert packages == sorted(made + [f"{name}.sha256" for name in made]), packages
+        return [os.path.join(folder, name) for name in made]
 
     def setUp(self):
         folder = tempfile.TemporaryDirectory(prefix="renban-package-")
         self.addCleanup(folder.cleanup)
         self.folder = folder.name
 
-    def unpack(self):
+    def unpack(self, package):
         """Unpacks the package into an empty folder; gives its one folder."""
         into = os.path.join(self.folder, "unpacked")
-        if self.archive.endswith(".zip"):
-            with zipfile.ZipFile(self.archive) as archive:
+        if package.endswith(".zip"):
+            with zipfile.ZipFile(package) as archive:
                 archive.extractall(into)
+        elif package.endswith(".deb"):
+            subprocess.run(["dpkg-deb", "--extract", package, into], check=True)
         else:
-            with tarfile.open(self.archive) as archive:
+            with tarfile.open(package) as archive:
                 archive.extractall(into)
         self.assertEqual(len(os.listdir(into)), 1, "unpacked, it is one folder")
         return os.path.join(into, os.listdir(into)[0])
@@ -175,23 +200,32 @@ class Package(unittest.TestCase):
 
     def test_checksum_verifies(self):
         """As a user checks a download: the checksum file beside it."""
-        checked = subprocess.run(["sha256sum", "-c", os.path.basename(self.archive) + ".sha256"],
-                                 cwd=os.path.dirname(self.archive), capture_output=True,
-                                 text=True)
-        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
-        self.assertEqual(checked.stdout, f"{os.path.basename(self.archive)}: OK\n")
+        for package in self.archives:
+            name = os.path.basename(package)
+            with self.subTest(name):
+                checked = subprocess.run(["sha256sum", "-c", f"{name}.sha256"],
+                                         cwd=os.path.dirname(package), capture_output=True,
+                                         text=True)
+                self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+                self.assertEqual(checked.stdout, f"{name}: OK\n")
 
     def test_package(self):
-        name = os.path.basename(self.archive)
-        if name.endswith(".zip"):
-            self.assertEqual(name, f"renban-{VERSION}-win64.zip")
-            self.check_windows_package()
-        else:
-            self.assertEqual(name, f"renban-{VERSION}-Linux.tar.gz")
-            self.check_linux_package()
+        for package in self.archives:
+            name = os.path.basename(package)
+            with self.subTest(name):
+                if name.endswith(".zip"):
+                    self.assertEqual(name, f"renban-{VERSION}-win64.zip")
+                    self.check_windows_package(package)
+                elif name.endswith(".deb"):
+                    self.assertEqual(name, f"renban_{VERSION}_amd64.deb")
+                    self.check_debian_package(package)
+                else:
+                    self.assertEqual(name, f"renban-{VERSION}-Linux.tar.gz")
+                    self.check_linux_package(package)
+                shutil.rmtree(os.path.join(self.folder, "unpacked"))
 
-    def check_windows_package(self):
-        folder = self.unpack()
+    def check_windows_package(self, package):
+        folder = self.unpack(package)
         self.assertEqual(os.path.basename(folder), f"renban-{VERSION}-win64")
         self.check_windows_folder(folder)
 
@@ -270,16 +304,20 @@ class Package(unittest.TestCase):
             self.assertRegex(resources, rf'VALUE "{field}", "{re.escape(value)}"')
         self.assertRegex(resources, r'VALUE "FileDescription", L"\\x9023\\x756a')  # 連番
 
-    def check_linux_package(self):
-        folder = self.unpack()
+    def check_linux_package(self, package):
+        folder = self.unpack(package)
         self.assertEqual(os.path.basename(folder), f"renban-{VERSION}-Linux")
-        self.check_installed(folder)
+        self.check_installed(folder, packaged=True)
 
-    def check_installed(self, prefix):
-        """bin/renban, and the guides and licence as they are in the sources,
-        without the part for those who build from them."""
+    def check_installed(self, prefix, packaged):
+        """bin/renban; the guides and licence as they are in the sources,
+        without the part for those who build from them, and in a package the
+        licence of the C library that the program carries; the manual pages,
+        compressed."""
         documents = [f"share/doc/renban/{guide}" for guide in GUIDES]
-        self.assertEqual(self.files(prefix), sorted(["bin/renban", *documents]))
+        carried = ["share/doc/renban/COPYING.glibc"] if packaged else []
+        self.assertEqual(self.files(prefix), sorted(["bin/renban", *documents, *carried,
+                                                     *MANUAL_PAGES.values()]))
         for guide, document in zip(GUIDES, documents):
             with open(os.path.join(prefix, document), "rb") as file:
                 shown = file.read()
@@ -288,23 +326,94 @@ class Package(unittest.TestCase):
             # the files its links lead to must be at hand.
             self.check_names_and_parts(os.path.dirname(os.path.join(prefix, document)), guide,
                                        shown, named=LINKED_FILES)
+        if packaged:
+            with open(os.path.join(prefix, carried[0])) as file:
+                notice = file.read()
+            self.assertIn("GNU Lesser General Public License", notice)
+            self.assertIn("Version 2.1, February 1999", notice, "the licence's text")
+        self.check_manual_pages(prefix)
         program = os.path.join(prefix, "bin", "renban")
         self.check_no_build_path(program)
-        if ARGS.archive:
-            self.check_what_the_program_needs(program)
+        if packaged:
+            self.check_static(program)
         self.runs_a_dialogue(program)
 
-    def check_what_the_program_needs(self, program):
-        """The newest glibc and C++ library symbol versions that the program
-        needs, as README.md states them."""
-        stated = re.search(rb"symbol versions\s+are\s+(GLIBC_[\d.]+),\s+(GLIBCXX_[\d.]+)\s+and"
-                           rb"\s+(CXXABI_[\d.]+)", source_bytes("README.md"))
-        self.assertIsNotNone(stated, "README.md states what the Linux program needs")
-        self.assertEqual(newest_symbol_versions(program), {v.decode() for v in stated.groups()})
+    def check_manual_pages(self, prefix):
+        """The pages of the sources, compressed with no name and no time."""
+        for source, installed in MANUAL_PAGES.items():
+            with open(os.path.join(prefix, installed), "rb") as file:
+                compressed = file.read()
+            self.assertEqual(compressed[4:8], b"\0\0\0\0", f"{installed}: no time")
+            self.assertEqual(compressed[3] & 0x08, 0, f"{installed}: no name")
+            self.assertEqual(gzip.decompress(compressed), source_bytes(source), installed)
+
+    def check_static(self, program):
+        """No library needed, and the oldest kernel as README.md names it."""
+        headers = subprocess.run([ARGS.objdump, "-p", program], check=True, capture_output=True,
+                                 text=True).stdout
+        self.assertEqual(re.findall(r"^\s*(NEEDED|INTERP)\b.*$", headers, re.MULTILINE), [],
+                         "libraries or a loader that the program needs")
+        kernel = ".".join(oldest_kernel(program).split(".")[:2])
+        self.assertIn(f"Linux {kernel} or later".encode(), source_bytes("README.md"),
+                      "README.md names the oldest kernel")
+
+    def check_debian_package(self, package):
+        """Its fields, its files where Debian keeps them, lintian's verdict,
+        and the program run from the files unpacked."""
+        fields = subprocess.run(["dpkg-deb", "--field", package], check=True,
+                                capture_output=True, text=True).stdout
+        field = dict(re.findall(r"^([A-Za-z-]+): ?(.*)$", fields, re.MULTILINE))
+        built_using = subprocess.run(
+            ["dpkg-query", "--show", "--showformat", "${source:Package} (= ${source:Version})",
+             "libc6-dev"], capture_output=True, text=True).stdout
+        for name, value in [("Package", "renban"), ("Version", VERSION),
+                            ("Architecture", "amd64"), ("Section", "utils"),
+                            ("Priority", "optional"), ("Recommends", "luit"),
+                            ("Maintainer", f"The renban authors <{CONTACT}>")]:
+            self.assertEqual(field.get(name), value, name)
+        self.assertNotIn("Depends", field, "a static program depends on nothing")
+        if not ARGS.archive:  # built here, with this machine's C library
+            self.assertEqual(field.get("Built-Using"), built_using)
+        self.assertRegex(field.get("Built-Using", ""), r"^glibc \(= [^)]+\)$")
+        self.assertRegex(field.get("Description", ""), r"^writes lists of image URLs")
+        listing = subprocess.run(["dpkg-deb", "--contents", package], check=True,
+                                 capture_output=True, text=True).stdout.splitlines()
+        self.assertEqual({line.split()[1] for line in listing}, {"root/root"}, "owners")
+        usr = self.unpack(package)
+        self.assertEqual(os.path.basename(usr), "usr", "every file under /usr")
+        documents = ["README.md", "README.ja.md", "changelog.gz", "copyright"]
+        self.assertEqual(self.files(usr), sorted(
+            ["bin/renban", "share/lintian/overrides/renban",
+             *(f"share/doc/renban/{name}" for name in documents), *MANUAL_PAGES.values()]))
+        self.check_manual_pages(usr)
+        for guide in GUIDES[:2]:
+            self.assertEqual(read_bytes(os.path.join(usr, "share/doc/renban", guide)),
+                             for_users(source_bytes(guide)), guide)
+        self.check_changelog(os.path.join(usr, "share/doc/renban/changelog.gz"))
+        # As dpkg counts it: each file in whole KiB, rounded up, each folder one.
+        sizes = sum(-(-os.path.getsize(os.path.join(at, name)) // 1024)
+                    for at, _, names in os.walk(usr) for name in names)
+        folders = 1 + sum(len(names) for _, names, _ in os.walk(usr))
+        self.assertEqual(field.get("Installed-Size"), str(sizes + folders), "Installed-Size")
+        verdict = subprocess.run(["lintian", "--fail-on", "none", package], capture_output=True,
+                                 text=True).stdout
+        self.assertEqual(re.findall(r"^[EW]: .*$", verdict, re.MULTILINE), [], "lintian")
+        program = os.path.join(usr, "bin", "renban")
+        self.check_static(program)
+        self.runs_a_dialogue(program)
+
+    def check_changelog(self, path):
+        """One entry for each release, newest first, the newest this one."""
+        with gzip.open(path, "rt") as file:
+            entries = re.findall(r"^renban \((\d+\.\d+\.\d+)\) \S+; urgency=\w+$", file.read(),
+                                 re.MULTILINE)
+        self.assertEqual(entries[0], VERSION, "the newest entry")
+        numbers = [tuple(map(int, entry.split("."))) for entry in entries]
+        self.assertEqual(numbers, sorted(set(numbers), reverse=True), "newest first, once each")
 
     def test_guides_name_this_version(self):
         for guide in ("README.md", "README.ja.md", "DEVELOPING.md"):
-            for version in re.findall(rb"(?:renban-|[Vv]ersion )(\d+\.\d+\.\d+)",
+            for version in re.findall(rb"(?:renban[-_]|[Vv]ersion )(\d+\.\d+\.\d+)",
                                       source_bytes(guide)):
                 self.assertEqual(version.decode(), VERSION, guide)
 
@@ -312,12 +421,12 @@ class Package(unittest.TestCase):
         prefix = os.path.join(self.folder, "installed")
         subprocess.run([ARGS.cmake, "--install", ARGS.build, "--prefix", prefix], check=True,
                        capture_output=True)
-        if self.archive.endswith(".zip"):
+        if os.path.exists(os.path.join(ARGS.build, "renban.exe")):
             # Windows has no documentation folder: all of it lies together, as
             # in the zip. Only the package strips the program.
             self.check_windows_folder(prefix, stripped=False)
         else:
-            self.check_installed(prefix)
+            self.check_installed(prefix, packaged=False)
 
 
 class ArchiveTimes(unittest.TestCase):
