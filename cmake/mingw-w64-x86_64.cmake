@@ -26,7 +26,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # tells how).
 find_program(WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 find_program(WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wine-environment.txt WINE_ENVIRONMENT REGEX "^[A-Z_]+=")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/wine-environment.txt WINE_ENVIRONMENT
+     REGEX "^[A-Za-z_][A-Za-z0-9_]*=")
 list(TRANSFORM WINE_ENVIRONMENT REPLACE "@BUILD@" ${CMAKE_BINARY_DIR})
 
 # wine as Debian ships it has no preloader: its loader is linked at a fixed

@@ -29,13 +29,13 @@ run       c++           -       g++                     the C++20 compiler
 test      wget          -       wget                    the download test
 test      clang++       -       clang                   the sanitize preset's compiler
 test      clang-runtime -       libclang-rt-{clang}-dev Clang's sanitizers and libFuzzer
-fresh     debootstrap   -       debootstrap             making fresh Debian roots
+fresh     root-maker    -       root-maker              making fresh Debian roots
 """
 
 # What the mirror offers: each package's candidate, as apt-cache gives it.
 MIRROR = {"cmake": "3.25.1-1", "g++": "4:12.2.0-3", "wget": "1.21.3-1+deb12u1",
           "clang": "1:14.0-55.7~deb12u1", "libclang-rt-14-dev": "1:14.0.6-12",
-          "libclang-rt-16-dev": "1:16.0.6-15", "debootstrap": "1.0.128+nmu2+deb12u2"}
+          "libclang-rt-16-dev": "1:16.0.6-15", "root-maker": "1.0-1"}
 
 
 def cmake(version):
@@ -81,7 +81,7 @@ for package in "${{packages[@]}}"; do
     cmake) program cmake '{cmake("3.25.1")}' ;;
     g++) program c++ true ;;
     wget) program wget true ;;
-    debootstrap) program debootstrap true ;;
+    root-maker) program root-maker true ;;
     clang) program clang++ '{clang("14.0.6")}' ;;
     libclang-rt-*) touch "$MACHINE/runtime-$(echo "$package" | cut -d - -f 3)" ;;
     esac
@@ -192,7 +192,9 @@ class Setup(unittest.TestCase):
 
     def test_only_what_the_command_needs(self):
         # The test command's own rows are the cases above.
-        for command, packages in [("run", "cmake g++"), ("fresh", "debootstrap")]:
+        # The fresh rows' tool is a stand-in that no machine has, in /usr/sbin
+        # (where the set-up looks too) or anywhere.
+        for command, packages in [("run", "cmake g++"), ("fresh", "root-maker")]:
             with self.subTest(command):
                 status, printed, calls = self.machine().setup(command)
                 self.assertEqual((status, installs(calls)), (

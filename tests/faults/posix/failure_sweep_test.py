@@ -10,7 +10,8 @@ allocations fail through a library loaded into the program
 which is to ignore SIGPIPE: what the dynamic loader and the C++ runtime do
 before it is not the program's, and a run that fails there never starts.
 A few kinds of call are never failed, each for the reason that LEFT_OUT
-gives beside it.
+gives beside it, and under the sanitizers those of SANITIZERS_OWN, for the
+reason given there.
 
 Each run must end by itself with status 1 and nothing on standard error;
 uho.txt holds whole lines that begin the run's list, or is absent, or is
