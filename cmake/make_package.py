@@ -21,7 +21,7 @@ here and whose every time is the commit's, owned by root whoever builds it.
 
 Usage: make_package.py --cmake CMAKE --build BUILD --sources SOURCES
                        --name NAME --version VERSION --format zip|tar.gz|deb
-                       --into FOLDER
+                       [--built-using "glibc (= VERSION)"] --into FOLDER
 """
 import argparse
 import datetime
@@ -29,6 +29,7 @@ import gzip
 import hashlib
 import io
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -109,11 +110,11 @@ def write_tar_gz(root, archive, epoch):
                 packed.addfile(info, io.BytesIO(data))
 
 
-def debian_tree(installed, tree, sources, version, epoch):
+def debian_tree(installed, tree, options, epoch):
     """The files of the Debian package, below `tree`, from renban installed
     under `installed`: the program and the manual pages as installed, the
     guides beside the copyright (which holds the licences) and changelog."""
-    debian = os.path.join(sources, "cmake", "debian")
+    debian = os.path.join(options.sources, "cmake", "debian")
     shutil.copytree(installed, os.path.join(tree, "usr"))
     documents = os.path.join(tree, "usr", "share", "doc", "renban")
     for licence in ("LICENSE", "COPYING.glibc"):
@@ -123,12 +124,15 @@ def debian_tree(installed, tree, sources, version, epoch):
     with open(os.path.join(documents, "changelog.gz"), "wb") as file, \
             gzip.GzipFile(filename="", mode="wb", fileobj=file, mtime=0) as compressed:
         compressed.write(changelog)
-    with open(os.path.join(sources, "LICENSE")) as file:
-        licence = "\n".join(f" {line}" if line else " ." for line in file.read().splitlines())
-    glibc = subprocess.run(["getconf", "GNU_LIBC_VERSION"], check=True, capture_output=True,
-                           text=True).stdout.strip()
+    with open(os.path.join(options.sources, "LICENSE"), encoding="utf-8") as file:
+        licence = file.read()
+    with open(os.path.join(options.build, "users", "glibc-notice.txt"), encoding="utf-8") as file:
+        notice = file.read()
+    notice += ("\nOn Debian systems the GNU C Library's copyright and notices are in\n"
+               "/usr/share/doc/libc6/copyright, and the text of the GNU Lesser General\n"
+               "Public License, version 2.1, is in /usr/share/common-licenses/LGPL-2.1.\n")
     fill(os.path.join(debian, "copyright.in"), os.path.join(documents, "copyright"),
-         LICENSE=licence, GLIBC=glibc)
+         LICENSE=field_text(licence), GLIBC_NOTICE=field_text(notice))
     overrides = os.path.join(tree, "usr", "share", "lintian", "overrides")
     os.makedirs(overrides)
     shutil.copy(os.path.join(debian, "lintian-overrides"), os.path.join(overrides, "renban"))
@@ -139,41 +143,53 @@ def debian_tree(installed, tree, sources, version, epoch):
             if not is_directory:
                 with open(path, "rb") as content:
                     file.write(f"{hashlib.md5(content.read()).hexdigest()}  {name}\n")
-    # The C library that the program carries, as Debian names its sources.
-    built_using = subprocess.run(
-        ["dpkg-query", "--show", "--showformat", "${source:Package} (= ${source:Version})",
-         "libc6-dev"], check=True, capture_output=True, text=True).stdout
     fill(os.path.join(debian, "control.in"), os.path.join(control, "control"),
-         VERSION=version, INSTALLED_SIZE=str(installed_size(os.path.join(tree, "usr"))),
-         BUILT_USING=built_using)
+         VERSION=options.version, INSTALLED_SIZE=str(installed_size(tree)),
+         BUILT_USING=options.built_using)
     for name, path, is_directory in entries(tree):
         os.chmod(path, mode(path, is_directory))
         os.utime(path, (epoch, epoch))
 
 
+def field_text(text):
+    """Text as the continuation lines of a field of a Debian control or
+    copyright file: each line indented, an empty one a lone dot."""
+    return "\n".join(f" {line}" if line.strip() else " ." for line in text.splitlines())
+
+
 def fill(template, written, **values):
-    """`template` with each @NAME@ replaced by its value."""
-    with open(template) as file:
+    """`template` with each @NAME@ replaced by its value; every one must be."""
+    with open(template, encoding="utf-8") as file:
         text = file.read()
     for name, value in values.items():
         text = text.replace(f"@{name}@", value)
-    with open(written, "w") as file:
+    left = re.findall(r"@[A-Z_]+@", text)
+    if left:
+        sys.exit(f"make_package.py: {template} has {', '.join(left)}, which nothing fills")
+    with open(written, "w", encoding="utf-8") as file:
         file.write(text)
 
 
-def installed_size(root):
-    """What the files take once installed, in KiB, as dpkg counts it: each
-    file by its size rounded up to whole KiB, each folder one."""
+def installed_size(tree):
+    """What the package's files take once installed, in KiB, as dpkg counts
+    it: each file by its size rounded up to whole KiB, each folder one, the
+    package's root among them, its control files not."""
     size = 0
-    for _, path, is_directory in entries(root):
-        size += 1 if is_directory else -(-os.path.getsize(path) // 1024)
+    for name, path, is_directory in entries(tree):
+        if name.split("/")[1:2] != ["DEBIAN"]:
+            size += 1 if is_directory else -(-os.path.getsize(path) // 1024)
     return size
 
 
 def write_deb(tree, package, epoch):
-    subprocess.run(["dpkg-deb", "--root-owner-group", "-Zxz", "--build", tree, package],
+    # dpkg-deb takes its compression and threads from the environment too:
+    # here nothing but what is given decides the bytes.
+    environment = {name: value for name, value in os.environ.items()
+                   if not name.startswith("DPKG_") and name not in ("TAR_OPTIONS", "XZ_OPT")}
+    subprocess.run(["dpkg-deb", "--root-owner-group", "-Zxz", "-z6", "--threads-max=1",
+                    "--build", tree, package],
                    check=True, stdout=subprocess.DEVNULL,
-                   env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+                   env=dict(environment, SOURCE_DATE_EPOCH=str(epoch)))
 
 
 def write_checksum(archive):
@@ -188,6 +204,7 @@ def main():
     for option in ("--cmake", "--build", "--sources", "--name", "--version", "--into"):
         parser.add_argument(option, required=True)
     parser.add_argument("--format", required=True, choices=["zip", "tar.gz", "deb"])
+    parser.add_argument("--built-using", help="the C library of a static program, for a deb")
     options = parser.parse_args()
     epoch = commit_time(options.sources)
     os.makedirs(options.into, exist_ok=True)
@@ -204,7 +221,7 @@ def main():
                        env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
         if options.format == "deb":
             tree = os.path.join(staging, "deb")
-            debian_tree(root, tree, options.sources, options.version, epoch)
+            debian_tree(root, tree, options, epoch)
             write_deb(tree, archive, epoch)
         else:
             (write_zip if options.format == "zip" else write_tar_gz)(root, archive, epoch)

@@ -156,7 +156,8 @@ else()
     set(compressed ${PROJECT_BINARY_DIR}/man/${section}/renban.1.gz)
     add_custom_command(OUTPUT ${compressed}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man/${section}
-      COMMAND sh -c "gzip -n -9 < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/man/${source}
+      COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP
+              sh -c "gzip -n -9 < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/man/${source}
               ${compressed}
       DEPENDS ${PROJECT_SOURCE_DIR}/man/${source}
       VERBATIM)
@@ -187,19 +188,37 @@ if(RENBAN_PACKAGE)
     # tests' builds link as ever, as the libraries that they load into the
     # program to fail its calls, and the sanitizers, reach no static program.
     target_link_options(renban PRIVATE -static-pie)
-    # A static program carries the GNU C Library, whose licence goes with it.
-    execute_process(COMMAND getconf GNU_LIBC_VERSION OUTPUT_VARIABLE glibc
-                    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
-    set(lgpl /usr/share/common-licenses/LGPL-2.1)
-    if(NOT status EQUAL 0 OR NOT glibc MATCHES "^glibc [0-9.]+$" OR NOT EXISTS ${lgpl})
-      message(FATAL_ERROR "The Linux package is built with the GNU C Library, and needs its "
-                          "version (getconf GNU_LIBC_VERSION) and the text of its licence, "
-                          "${lgpl}, as a Debian system has them.")
+    # A static program carries the GNU C Library, whose notices go with it:
+    # the library's build named as Debian names its sources (the Debian
+    # package's Built-Using), its copyright and the text of its licence.
+    if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+      message(FATAL_ERROR "The Linux packages are for x86-64 (amd64), and this builds for "
+                          "${CMAKE_SYSTEM_PROCESSOR}.")
     endif()
-    file(READ ${lgpl} LGPL_TEXT)
+    execute_process(
+      COMMAND dpkg-query --show "--showformat=\${source:Package} \${source:Version}"
+              libc6-dev:amd64
+      OUTPUT_VARIABLE GLIBC_SOURCE RESULT_VARIABLE status ERROR_QUIET)
+    set(glibc_copyright /usr/share/doc/libc6/copyright)
+    set(lgpl /usr/share/common-licenses/LGPL-2.1)
+    if(NOT status EQUAL 0 OR NOT GLIBC_SOURCE MATCHES "^glibc [^ ]+$"
+       OR NOT EXISTS ${glibc_copyright} OR NOT EXISTS ${lgpl})
+      message(FATAL_ERROR "The Linux packages are built on Debian, with its GNU C Library "
+                          "(libc6-dev), whose version and notices they carry: "
+                          "${glibc_copyright} and ${lgpl}.")
+    endif()
     configure_file(${PROJECT_SOURCE_DIR}/cmake/glibc-notice.in
-                   ${PROJECT_BINARY_DIR}/users/COPYING.glibc @ONLY)
+                   ${PROJECT_BINARY_DIR}/users/glibc-notice.txt @ONLY)
+    set(rule "\n-----------------------------------------------------------------------------\n\n")
+    file(READ ${PROJECT_BINARY_DIR}/users/glibc-notice.txt notice)
+    file(READ ${glibc_copyright} copyright)
+    file(READ ${lgpl} licence)
+    file(WRITE ${PROJECT_BINARY_DIR}/users/COPYING.glibc
+         "${notice}${rule}${copyright}${rule}${licence}")
     install(FILES ${PROJECT_BINARY_DIR}/users/COPYING.glibc DESTINATION ${text_destination})
+    string(REPLACE " " ";" GLIBC_SOURCE "${GLIBC_SOURCE}")
+    list(JOIN GLIBC_SOURCE " (= " built_using)
+    set(package_options --built-using "${built_using})")
   endif()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(RENBAN_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Where target dist puts the packages")
@@ -209,7 +228,7 @@ if(RENBAN_PACKAGE)
       COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/make_package.py
               --cmake ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --sources ${PROJECT_SOURCE_DIR}
               --name ${package_name} --version ${PROJECT_VERSION} --format ${format}
-              --into ${RENBAN_DIST_DIR})
+              ${package_options} --into ${RENBAN_DIST_DIR})
   endforeach()
   add_custom_target(dist ${make_packages} DEPENDS renban ${package_needs} VERBATIM)
 endif()

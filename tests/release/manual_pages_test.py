@@ -2,8 +2,8 @@
 (man/renban.ja.1), as a reader meets them: mandoc's lint finds nothing to
 warn of; man and mandoc render each without a word on standard error and
 with no line wider than 80 columns, a full-width character taking two; the
-NAME section gives apropos its line; the version in the title line is the
-project's; and the exit statuses are exactly those that README.md's "How a
+NAME section gives apropos its line; the title line names the project's
+version and the date of its release in the changelog; and the exit statuses are exactly those that README.md's "How a
 run ends" tells of, each signal's status naming that signal.
 
 Each page is read in a UTF-8 locale that the machine has: the page's own
@@ -12,6 +12,7 @@ has only C.UTF-8.
 
 Usage: manual_pages_test.py SOURCES
 """
+import email.utils
 import itertools
 import os
 import re
@@ -136,12 +137,19 @@ class ManualPages(unittest.TestCase):
                 self.assertEqual(parsed.returncode, 0, parsed.stdout + parsed.stderr)
                 self.assertRegex(parsed.stdout, r': "renban - \S')
 
-    def test_title_line_names_the_projects_version(self):
+    def test_title_line_names_this_release(self):
+        """The project's version, and the date of its release, as the
+        changelog's newest entry gives it."""
+        changelog = read(os.path.join(SOURCES, "cmake", "debian", "changelog"))
+        released = email.utils.parsedate_to_datetime(
+            re.search(r"^ -- .+ <.+>  (.+)$", changelog, re.MULTILINE).group(1))
         for page, _, _ in PAGES:
             with self.subTest(page=page):
                 title = re.search(r"^\.TH (.*)$", read(page_path(page)), re.MULTILINE).group(1)
                 # .TH title section date source manual: the source is "renban x.y.z".
-                self.assertEqual(shlex.split(title)[3], f"renban {project_version()}")
+                _, _, date, source, *_ = shlex.split(title)
+                self.assertEqual(source, f"renban {project_version()}")
+                self.assertEqual(date, released.date().isoformat())
 
     def test_exit_statuses_are_the_guides(self):
         statuses, offset = guide_statuses()

@@ -33,12 +33,12 @@ Usage:
       checks a package already made (those in dist/).
 """
 import argparse
+import email.utils
 import gzip
 import importlib
 import io
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
@@ -174,7 +174,7 @@ class Package(unittest.TestCase):
 
     def unpack(self, package):
         """Unpacks the package into an empty folder; gives its one folder."""
-        into = os.path.join(self.folder, "unpacked")
+        into = os.path.join(self.folder, "unpacked", os.path.basename(package))
         if package.endswith(".zip"):
             with zipfile.ZipFile(package) as archive:
                 archive.extractall(into)
@@ -222,7 +222,6 @@ class Package(unittest.TestCase):
                 else:
                     self.assertEqual(name, f"renban-{VERSION}-Linux.tar.gz")
                     self.check_linux_package(package)
-                shutil.rmtree(os.path.join(self.folder, "unpacked"))
 
     def check_windows_package(self, package):
         folder = self.unpack(package)
@@ -327,10 +326,12 @@ class Package(unittest.TestCase):
             self.check_names_and_parts(os.path.dirname(os.path.join(prefix, document)), guide,
                                        shown, named=LINKED_FILES)
         if packaged:
-            with open(os.path.join(prefix, carried[0])) as file:
+            with open(os.path.join(prefix, carried[0]), encoding="utf-8") as file:
                 notice = file.read()
-            self.assertIn("GNU Lesser General Public License", notice)
-            self.assertIn("Version 2.1, February 1999", notice, "the licence's text")
+            for part in [r"Debian's build of its source package\s+glibc \S+,",
+                         r"Debian prepackaged version of the GNU C Library",  # its copyright
+                         r"Version 2\.1, February 1999"]:  # the licence's text
+                self.assertRegex(notice, part, "the C library's notices")
         self.check_manual_pages(prefix)
         program = os.path.join(prefix, "bin", "renban")
         self.check_no_build_path(program)
@@ -354,8 +355,8 @@ class Package(unittest.TestCase):
         self.assertEqual(re.findall(r"^\s*(NEEDED|INTERP)\b.*$", headers, re.MULTILINE), [],
                          "libraries or a loader that the program needs")
         kernel = ".".join(oldest_kernel(program).split(".")[:2])
-        self.assertIn(f"Linux {kernel} or later".encode(), source_bytes("README.md"),
-                      "README.md names the oldest kernel")
+        named = rf"kernel\s+{re.escape(kernel)}\s+or\s+later".encode()
+        self.assertRegex(source_bytes("README.md"), named, "README.md names the oldest kernel")
 
     def check_debian_package(self, package):
         """Its fields, its files where Debian keeps them, lintian's verdict,
@@ -365,12 +366,13 @@ class Package(unittest.TestCase):
         field = dict(re.findall(r"^([A-Za-z-]+): ?(.*)$", fields, re.MULTILINE))
         built_using = subprocess.run(
             ["dpkg-query", "--show", "--showformat", "${source:Package} (= ${source:Version})",
-             "libc6-dev"], capture_output=True, text=True).stdout
+             "libc6-dev:amd64"], capture_output=True, text=True).stdout
         for name, value in [("Package", "renban"), ("Version", VERSION),
                             ("Architecture", "amd64"), ("Section", "utils"),
                             ("Priority", "optional"), ("Recommends", "luit"),
                             ("Maintainer", f"The renban authors <{CONTACT}>")]:
             self.assertEqual(field.get(name), value, name)
+        self.assertIn(CONTACT.encode(), source_bytes("README.md"), "the contact, as the guide")
         self.assertNotIn("Depends", field, "a static program depends on nothing")
         if not ARGS.archive:  # built here, with this machine's C library
             self.assertEqual(field.get("Built-Using"), built_using)
@@ -390,26 +392,39 @@ class Package(unittest.TestCase):
             self.assertEqual(read_bytes(os.path.join(usr, "share/doc/renban", guide)),
                              for_users(source_bytes(guide)), guide)
         self.check_changelog(os.path.join(usr, "share/doc/renban/changelog.gz"))
-        # As dpkg counts it: each file in whole KiB, rounded up, each folder one.
-        sizes = sum(-(-os.path.getsize(os.path.join(at, name)) // 1024)
-                    for at, _, names in os.walk(usr) for name in names)
-        folders = 1 + sum(len(names) for _, names, _ in os.walk(usr))
-        self.assertEqual(field.get("Installed-Size"), str(sizes + folders), "Installed-Size")
+        # As dpkg counts what the package holds: each file in whole KiB,
+        # rounded up, and each folder, its root among them, one.
+        kibibytes = [1 if line.startswith("d") else -(-int(line.split()[2]) // 1024)
+                     for line in listing]
+        self.assertEqual(field.get("Installed-Size"), str(sum(kibibytes)), "Installed-Size")
         verdict = subprocess.run(["lintian", "--fail-on", "none", package], capture_output=True,
-                                 text=True).stdout
-        self.assertEqual(re.findall(r"^[EW]: .*$", verdict, re.MULTILINE), [], "lintian")
+                                 text=True)
+        self.assertEqual(verdict.returncode, 0, verdict.stdout + verdict.stderr)
+        self.assertEqual(re.findall(r"^[EW]: .*$", verdict.stdout, re.MULTILINE), [], "lintian")
+        overrides = read_bytes(os.path.join(usr, "share/lintian/overrides/renban")).decode()
+        for before, line in zip([""] + overrides.splitlines(), overrides.splitlines()):
+            if not line.startswith("#"):
+                self.assertTrue(before.startswith("#"), f"an override without its reason: {line}")
         program = os.path.join(usr, "bin", "renban")
         self.check_static(program)
         self.runs_a_dialogue(program)
 
     def check_changelog(self, path):
-        """One entry for each release, newest first, the newest this one."""
-        with gzip.open(path, "rt") as file:
-            entries = re.findall(r"^renban \((\d+\.\d+\.\d+)\) \S+; urgency=\w+$", file.read(),
-                                 re.MULTILINE)
+        """One entry for each release, newest first, the newest this one, each
+        dated no earlier than the one before it, the newest no later than the
+        commit that packaged it."""
+        with gzip.open(path, "rt", encoding="utf-8") as file:
+            changelog = file.read()
+        entries = re.findall(r"^renban \((\d+\.\d+\.\d+)\) \S+; urgency=\w+$", changelog,
+                             re.MULTILINE)
         self.assertEqual(entries[0], VERSION, "the newest entry")
         numbers = [tuple(map(int, entry.split("."))) for entry in entries]
         self.assertEqual(numbers, sorted(set(numbers), reverse=True), "newest first, once each")
+        dates = [email.utils.parsedate_to_datetime(date).timestamp()
+                 for date in re.findall(r"^ -- .+ <.+>  (.+)$", changelog, re.MULTILINE)]
+        self.assertEqual(len(dates), len(entries), "a trailer for each entry")
+        self.assertEqual(dates, sorted(dates, reverse=True), "dated in their order")
+        self.assertLessEqual(dates[0], commit_time(), "the newest dated by the time it was made")
 
     def test_guides_name_this_version(self):
         for guide in ("README.md", "README.ja.md", "DEVELOPING.md"):
