@@ -7,14 +7,36 @@
 // it would have. Outside these moments nothing is held. One source per
 // system does the work.
 //
-// POSIX: the stops are SIGINT, SIGTERM, SIGHUP and SIGQUIT, blocked for the
-// time and then let through: the run still ends by the signal, as the shell
-// expects. A plain file's write is short; one that stalls (a network or
-// user-space file system whose server hangs) keeps the stops held until it
-// returns. A file whose writes wait for its reader (a FIFO, a terminal) is
-// written without waiting, and waited on with the stops let through, so that
-// Ctrl+C ends the run however slow the reader: there the promise is narrower
-// (see write_held).
+// POSIX: the stops are the signals whose default ends the process and
+// which a program may block: SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, Linux's
+// SIGSTKFLT and SIGPWR, and the real-time ones from SIGRTMIN to SIGRTMAX, as
+// the C library gives SIGRTMIN at run time (glibc keeps the two below it for
+// itself). A user, `timeout -s`, a batch system or a power daemon may send
+// any of them. They are blocked for the time and then let through: the run
+// still ends by the signal, as the shell expects (128 and its number). Of two
+// different stops that come while held, the lower-numbered ends the run: a
+// mask keeps no order of arrival, and Linux lets the lowest-numbered pending
+// signal through first. A stop that whoever started the program had blocked
+// stays blocked; one it had ignored is held like the others, then dropped on
+// its release as on its arrival, and the run goes on. SIGABRT is held, as
+// another process may send it like any stop; the program never calls abort,
+// and the C library's abort (a corrupted heap, the C++ runtime's terminate)
+// lets it through by itself, so that such an end is never held back.
+//
+// Not held: SIGKILL, which nothing can hold, so a SIGKILL in the midst of a
+// block may leave the file ending inside a line (SIGSTOP, which can't be
+// held either, only suspends the run); the faults SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGTRAP and SIGSYS, which the kernel raises for the program's own
+// fault through any block; SIGPIPE and SIGXFSZ, which never end the run
+// (platform.h).
+//
+// A plain file's write is short; one that stalls (a network or user-space
+// file system whose server hangs) keeps the stops held until it returns. A
+// file whose writes wait for its reader (a FIFO, a terminal) is written
+// without waiting, and waited on with the stops let through, so that Ctrl+C
+// ends the run however slow the reader: there the promise is narrower (see
+// write_held).
 //
 // Windows: the stops are the console's events, Ctrl+C, Ctrl+Break and the
 // window closed, which the system hands to a thread of its own and after

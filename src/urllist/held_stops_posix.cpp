@@ -11,24 +11,52 @@
 
 namespace {
 
-// The stops that are held: of the four, those let through when the first
-// block is handed over, as nothing of the program blocks them before. One
-// that whoever started the program had blocked stays blocked. Found once, so
-// that each release lets the same stops through whatever an earlier call
-// did: a release that failed leaves them held only until the next one.
-// Where the mask can't be read, nothing is held.
+void hold_unless_blocked(sigset_t& held, const sigset_t& blocked, int stop) {
+    if (sigismember(&blocked, stop) == 0) {
+        sigaddset(&held, stop);
+    }
+}
+
+// The stops that are held: every signal whose default ends the process and
+// which may be blocked, but for the faults and the two that the platform
+// ignores (see held_stops.h), each where the system has it; of them, those
+// let through when the first block is handed over, as nothing of the program
+// blocks them before. One that whoever started the program had blocked stays
+// blocked. Found once, so that each release lets the same stops through
+// whatever an earlier call did: a release that failed leaves them held only
+// until the next one. Where the mask can't be read, nothing is held.
 const sigset_t& stops() {
     static const sigset_t let_through = [] {
         sigset_t found;
         sigemptyset(&found);
         sigset_t blocked;
-        if (sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0) {
-            for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-                if (sigismember(&blocked, stop) == 0) {
-                    sigaddset(&found, stop);
-                }
-            }
+        if (sigprocmask(SIG_BLOCK, nullptr, &blocked) != 0) {
+            return found;
         }
+        for (const int stop : {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
+                               SIGXCPU, SIGVTALRM, SIGPROF}) {
+            hold_unless_blocked(found, blocked, stop);
+        }
+        // SIGPOLL is another name for SIGIO on Linux, and the only one on
+        // some systems.
+#ifdef SIGIO
+        hold_unless_blocked(found, blocked, SIGIO);
+#elif defined(SIGPOLL)
+        hold_unless_blocked(found, blocked, SIGPOLL);
+#endif
+#ifdef SIGSTKFLT
+        hold_unless_blocked(found, blocked, SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+        hold_unless_blocked(found, blocked, SIGPWR);
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+        // The C library's own real-time signals lie below SIGRTMIN, which it
+        // gives at run time.
+        for (int stop = SIGRTMIN; stop <= SIGRTMAX; ++stop) {
+            hold_unless_blocked(found, blocked, stop);
+        }
+#endif
         return found;
     }();
     return let_through;

@@ -1,8 +1,10 @@
-"""A run that the user stops while its list is written (Linux): SIGINT,
-SIGTERM, SIGHUP and SIGQUIT, each at every moment of the table below. The
-run must end by that very signal, as a shell expects of a stopped command,
-and uho.txt must hold whole lines that begin the run's list: a stop never
-leaves half a URL for a downloader.
+"""A run that is stopped while its list is written (Linux): by each signal
+that the program holds while a block is written (SIGNALS), at every moment
+of the table below. The run must end by that very signal, as a shell
+expects of a stopped command, and uho.txt must hold whole lines that begin
+the run's list: a stop never leaves half a URL for a downloader. Two
+different stops inside one write end the run by the lower-numbered; a stop
+that whoever started the run had blocked or ignored ends nothing.
 
 The moments:
 - inside the write of the first block, of one midway and of the last one
@@ -39,7 +41,26 @@ from renban_texts import text  # noqa: E402
 PROGRAM = None
 STOP_MID_WRITE = None
 
-SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
+# Every signal whose default ends the process and that a program may block,
+# but for the faults; of the real-time ones, the first that the C library
+# leaves to programs, one amid them and the last.
+SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGABRT, signal.SIGUSR1,
+           signal.SIGUSR2, signal.SIGALRM, signal.SIGTERM, signal.SIGSTKFLT, signal.SIGXCPU,
+           signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR,
+           signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX]
+# Stops sent one after the other inside one write: each held signal alone,
+# and two different ones, of which the lower-numbered must end the run.
+SENT = [(stop,) for stop in SIGNALS] + [(signal.SIGTERM, signal.SIGINT),
+                                        (signal.SIGRTMAX, signal.SIGUSR2)]
+
+
+def name(stop):
+    try:
+        return signal.Signals(stop).name
+    except ValueError:
+        return f"SIGRTMIN+{stop - signal.SIGRTMIN}"
+
+
 # Lines of 36 bytes with their line end: half a block ends inside a line.
 PREFIX = b"http://example.com/p"
 LINE_SIZE = len(PREFIX) + 10 + len(b".jpg\r\n")
@@ -63,13 +84,17 @@ LONG_LIST = 100000000
 
 class Run:
     """The program started in `folder` on `typed`, its screen and errors read
-    as it goes; `env` is added to the environment."""
+    as it goes; `env` is added to the environment. It starts with the signals
+    `blocked` blocked and no other, and those `ignored` ignored."""
 
-    def __init__(self, folder, typed, env=None):
-        def no_core_dump():
+    def __init__(self, folder, typed, env=None, blocked=(), ignored=()):
+        def started():
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
+            for stop in ignored:
+                signal.signal(stop, signal.SIG_IGN)
         self.child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=subprocess.PIPE, cwd=folder, preexec_fn=no_core_dump,
+                                      stderr=subprocess.PIPE, cwd=folder, preexec_fn=started,
                                       env=dict(os.environ, **env) if env else None)
         self.out = {}
         self.readers = [threading.Thread(target=self.read, args=(name, stream), daemon=True)
@@ -115,6 +140,18 @@ def bytes_in_pipe(fd):
     return int.from_bytes(held, sys.byteorder)
 
 
+def stopped_mid_write(write, stops):
+    """The environment in which the write of the list numbered `write` is
+    stopped midway by `stops`, sent in turn."""
+    return {"LD_PRELOAD": STOP_MID_WRITE, "RENBAN_STOP_AT_WRITE": str(write),
+            "RENBAN_STOP_SIGNALS": ",".join(str(int(stop)) for stop in stops)}
+
+
+def list_in(folder):
+    with open(os.path.join(folder, "uho.txt"), "rb") as file:
+        return file.read()
+
+
 class StopMidList(unittest.TestCase):
     def check(self, run, status, stop, listed, whole=None):
         """The run ended by `stop`, with nothing on standard error and no
@@ -146,21 +183,31 @@ class StopMidList(unittest.TestCase):
             ("a block midway, after a release that failed", BLOCKS // 2,
              {"RENBAN_FAIL_RELEASE": "1"}, BLOCKS // 2 * LINES_A_BLOCK),
         ]
-        for stop in SIGNALS:
+        for stops in SENT:
             for moment, write, faults, kept in moments:
-                with self.subTest(stop=stop.name, moment=moment), \
+                with self.subTest(stops="+".join(map(name, stops)), moment=moment), \
                         tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
                     run = Run(folder, answers(SHORT_LIST),
-                              {"LD_PRELOAD": STOP_MID_WRITE, "RENBAN_STOP_AT_WRITE": str(write),
-                               "RENBAN_STOP_SIGNAL": str(int(stop)), **faults})
+                              {**stopped_mid_write(write, stops), **faults})
                     status = run.end()
-                    with open(os.path.join(folder, "uho.txt"), "rb") as file:
-                        listed = file.read()
-                    self.check(run, status, stop, listed, listed_lines(1, kept))
+                    self.check(run, status, min(stops), list_in(folder), listed_lines(1, kept))
+
+    def test_a_stop_that_whoever_started_it_blocked_or_ignored(self):
+        # Sent inside a write, it ends nothing: the whole list is written.
+        for stop in (signal.SIGHUP, signal.SIGRTMIN + 5):
+            for started in ("blocked", "ignored"):
+                with self.subTest(stop=name(stop), started=started), \
+                        tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
+                    run = Run(folder, answers(SHORT_LIST), stopped_mid_write(BLOCKS // 2, [stop]),
+                              **{started: [stop]})
+                    self.assertEqual(run.end(), 1)
+                    self.assertEqual(run.out["errors"], b"")
+                    self.assertIn(text("TEXT_DONE"), run.out["screen"])
+                    self.assertTrue(list_in(folder) == listed_lines(1, SHORT_LIST))
 
     def test_stopped_from_outside_as_the_list_grows(self):
         for stop in SIGNALS:
-            with self.subTest(stop=stop.name), \
+            with self.subTest(stop=name(stop)), \
                     tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
                 path = os.path.join(folder, "uho.txt")
                 run = Run(folder, answers(LONG_LIST))
@@ -177,7 +224,7 @@ class StopMidList(unittest.TestCase):
 
     def test_stopped_while_waiting_for_the_reader_of_a_fifo(self):
         for stop in SIGNALS:
-            with self.subTest(stop=stop.name), \
+            with self.subTest(stop=name(stop)), \
                     tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
                 path = os.path.join(folder, "uho.txt")
                 os.mkfifo(path)

@@ -1,11 +1,12 @@
 // Loaded into a run of the program with LD_PRELOAD (Linux): a user's stop
 // arrives while a block of the list is being written. The write of
 // "uho.txt" numbered RENBAN_STOP_AT_WRITE hands the system the first half
-// of its bytes, then the signal numbered RENBAN_STOP_SIGNAL is sent to the
-// process, then the rest follows. A signal that is not held back ends the
-// process right there, behind half a block, as the kernel ends a write
-// part-way when a signal that ends the process comes; one that is held
-// back lets the write end whole.
+// of its bytes, then the signals numbered in RENBAN_STOP_SIGNALS (parted by
+// commas) are sent to the process in turn, then the rest follows. A signal
+// that is not held back ends the process right there, behind half a block,
+// as the kernel ends a write part-way when a signal that ends the process
+// comes; one that is held back lets the write end whole, and several held
+// ones wait together.
 //
 // Two faults can come with it:
 //   RENBAN_FAIL_AFTER_STOP=1  the rest of the list is not written: every
@@ -42,6 +43,19 @@ long from_environment(const char* name) {
     return value == nullptr ? 0 : std::atol(value);
 }
 
+void send_stops() {
+    const char* numbers = std::getenv("RENBAN_STOP_SIGNALS");
+    while (numbers != nullptr) {
+        char* end = nullptr;
+        const long stop = std::strtol(numbers, &end, 10);
+        if (stop <= 0) {
+            return;
+        }
+        kill(getpid(), static_cast<int>(stop));
+        numbers = *end == ',' ? end + 1 : nullptr;
+    }
+}
+
 bool disk_full = false;
 
 }  // namespace
@@ -63,7 +77,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t size) {
     if (first != static_cast<ssize_t>(size / 2)) {
         return first;
     }
-    kill(getpid(), static_cast<int>(from_environment("RENBAN_STOP_SIGNAL")));
+    send_stops();
     if (from_environment("RENBAN_FAIL_AFTER_STOP") != 0) {
         disk_full = true;
         return first;
