@@ -78,14 +78,14 @@ void keep_last_text_readable(console& con) {
 
 }  // namespace
 
-int run_program(console& con) {
+int run_on_console(console& con) {
     run_menu_and_dialogue(con);
     keep_last_text_readable(con);
     flush_output(con);
     return EXIT_STATUS;
 }
 
-int run_program() {
+int run_on_standard_streams() {
     prepare_standard_streams();
     // Answers have a limit, so no input asks for much memory, and a list once
     // begun needs none; should the system run short all the same, the run
@@ -96,7 +96,7 @@ int run_program() {
         // An answers file saved with a byte order mark reads as one without.
         byte_order_mark_skipped input(standard_input());
         console con{&input, standard_output(), key_wait_at_closing_window()};
-        run_program(con);
+        run_on_console(con);
     } catch (const std::bad_alloc&) {
         standard_output()->pubsync();  // what was shown, shown whole
     }

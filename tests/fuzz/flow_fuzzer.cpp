@@ -242,7 +242,7 @@ std::string shown_by(std::string_view typed) {
     std::stringbuf input{std::string(typed)};
     std::stringbuf output;
     console con{&input, &output};
-    check(run_program(con) == 1, "the exit status is not 1");
+    check(run_on_console(con) == 1, "the exit status is not 1");
     return output.str();
 }
 

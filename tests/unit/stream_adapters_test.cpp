@@ -34,7 +34,7 @@ TEST_F(CtrlZ, EndsTheInputWhereverItIsTyped) {
         ctrl_z_ends_input input(&source);
         std::stringbuf output;
         console con{&input, &output};
-        EXPECT_EQ(run_program(con), 1);
+        EXPECT_EQ(run_on_console(con), 1);
         EXPECT_EQ(output.str(), c.shown);
         EXPECT_EQ(file_bytes("uho.txt"), c.listed);
         EXPECT_EQ(source.sgetc(), 0x1a) << "nothing behind Ctrl+Z is taken";
@@ -124,7 +124,7 @@ TEST_F(ByteOrderMark, AnAnswersFileThatBeginsWithOneWorks) {
     byte_order_mark_skipped input(&source);
     std::stringbuf output;
     console con{&input, &output};
-    EXPECT_EQ(run_program(con), 1);
+    EXPECT_EQ(run_on_console(con), 1);
     EXPECT_EQ(output.str(),
               MENU + FORMAT_1_QUESTIONS + confirmation("img001.jpg", "img002.jpg") + DONE);
     EXPECT_EQ(file_bytes("uho.txt"), list({"img001.jpg", "img002.jpg"}));
