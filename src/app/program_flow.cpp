@@ -69,10 +69,10 @@ void run_menu_and_dialogue(console& con) {
 // than a wish to leave. Ending the input is the user's way to leave: then the
 // run ends at once.
 void keep_last_text_readable(console& con) {
-    if (con.wait_for_key != nullptr && !con.input_ended) {
+    if (con.pause_before_closing != nullptr && !con.input_ended) {
         show_text(con, TEXT_PRESS_KEY);
         flush_output(con);
-        con.wait_for_key();
+        con.pause_before_closing();
     }
 }
 
@@ -95,7 +95,7 @@ int run_on_standard_streams() {
     try {
         // An answers file saved with a byte order mark reads as one without.
         byte_order_mark_skipped input(standard_input());
-        console con{&input, standard_output(), key_wait_at_closing_window()};
+        console con{&input, standard_output(), pause_for_closing_window()};
         run_on_console(con);
     } catch (const std::bad_alloc&) {
         standard_output()->pubsync();  // what was shown, shown whole

@@ -75,9 +75,9 @@ TEST_F(ProgramFlow, ReportsAListFileThatCannotBeOpenedBeforeAnyQuestion) {
     EXPECT_EQ(console.shown(), MENU + texts({{TEXT_OPEN_FAILED}}));
 }
 
-int key_waits = 0;
-void count_key_wait() {
-    ++key_waits;
+int pauses = 0;
+void count_pause() {
+    ++pauses;
 }
 
 // Where the console's window closes with the program, every run ends by
@@ -110,22 +110,22 @@ TEST_F(ProgramFlow, WaitsForAKeyWhereTheWindowClosesUnlessTheInputEnded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        key_waits = 0;
+        pauses = 0;
         memory_console console(c.typed);
-        console.con.wait_for_key = count_key_wait;
+        console.con.pause_before_closing = count_pause;
         EXPECT_EQ(run_on_console(console.con), 1);
         EXPECT_EQ(console.shown(), c.shown);
-        EXPECT_EQ(key_waits, c.shown.ends_with(press_key) ? 1 : 0);
+        EXPECT_EQ(pauses, c.shown.ends_with(press_key) ? 1 : 0);
     }
 
     std::filesystem::remove("uho.txt");
     std::filesystem::create_directory("uho.txt");
-    key_waits = 0;
+    pauses = 0;
     memory_console console("1 img 001 002 jpg 1\n");
-    console.con.wait_for_key = count_key_wait;
+    console.con.pause_before_closing = count_pause;
     run_on_console(console.con);
     EXPECT_EQ(console.shown(), MENU + texts({{TEXT_OPEN_FAILED}}) + press_key);
-    EXPECT_EQ(key_waits, 1);
+    EXPECT_EQ(pauses, 1);
 }
 
 TEST_F(ProgramFlow, ReportsAFailedWriteInsteadOfDone) {
