@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "console/stream_adapters.h"
 #include "console/system_streams.h"
+#include "console/windows_console_streams.h"
 #include "urllist/held_stops.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/platform.h"
 #include "console/answers.h"
-#include "console/stream_adapters.h"
+#include "console/byte_order_mark.h"
 #include "console/texts.h"
 #include "urllist/dialogues.h"
 #include "urllist/list_file.h"
