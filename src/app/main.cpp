@@ -1,5 +1,5 @@
 #include "app/program_flow.h"
 
 int main() {
-    return run_program();
+    return run_on_standard_streams();
 }

@@ -6,6 +6,8 @@
 
 #include <streambuf>
 
+#include "console/console.h"
+
 // Makes standard input and output plain byte streams that can always be used.
 //
 // POSIX: a standard stream that whoever started the program left closed is
@@ -49,8 +51,9 @@ std::streambuf* standard_input();
 // in writes that end on whole characters.
 std::streambuf* standard_output();
 
-// At a console window that closes as soon as the program ends, the wait for
-// one key that keeps the last text on the screen; null where nothing closes.
+// At a console window that closes as soon as the program ends, its pause: a
+// wait for one key that keeps the last text on the screen; null where nothing
+// closes.
 //
 // Windows: the window closes with the program when its console holds no
 // other process (renban.exe started from Explorer, a shortcut, anything that
@@ -62,5 +65,4 @@ std::streambuf* standard_output();
 // give null.
 //
 // POSIX: null; a terminal's window outlives the programs it runs.
-using key_wait = void (*)();
-key_wait key_wait_at_closing_window();
+closing_window_pause pause_for_closing_window();

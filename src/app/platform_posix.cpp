@@ -122,7 +122,7 @@ void prepare_standard_streams() {
 
 void restore_standard_streams() {}
 
-key_wait key_wait_at_closing_window() {
+closing_window_pause pause_for_closing_window() {
     return nullptr;  // a terminal's window outlives the programs it runs
 }
 

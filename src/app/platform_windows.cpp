@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "console/stream_adapters.h"
 #include "console/system_streams.h"
+#include "console/windows_console_streams.h"
 #include "urllist/held_stops.h"
 
 namespace {
@@ -144,9 +144,9 @@ bool write_to_file_or_pipe(const char* bytes, std::size_t size) {
     return write_standard_output(bytes, size, pipe);
 }
 
-// Hands each piece it is given to the console in a write of its own, as
-// whole_characters_out cuts them.
-class piece_by_piece : public std::streambuf {
+// The console's screen, as a stream: each piece it is given goes to the
+// console in a write of its own, as whole_characters_out cuts them.
+class console_screen : public std::streambuf {
 protected:
     std::streamsize xsputn(const char* bytes, std::streamsize count) override {
         return write_to_console(bytes, static_cast<std::size_t>(count)) ? count : 0;
@@ -221,7 +221,7 @@ void restore_standard_streams() {
     put_code_pages_back();
 }
 
-key_wait key_wait_at_closing_window() {
+closing_window_pause pause_for_closing_window() {
     DWORD processes[2];
     const bool own_console = is_console(GetStdHandle(STD_INPUT_HANDLE)) &&
                              is_console(GetStdHandle(STD_OUTPUT_HANDLE)) &&
@@ -243,7 +243,7 @@ std::streambuf* standard_output() {
         static system_output output(write_to_file_or_pipe);
         return &output;
     }
-    static piece_by_piece console;
-    static whole_characters_out console_output(&console);
+    static console_screen screen;
+    static whole_characters_out console_output(&screen);
     return &console_output;
 }

@@ -6,7 +6,7 @@
 
 #include "app/platform.h"
 #include "console/answers.h"
-#include "console/stream_adapters.h"
+#include "console/byte_order_mark.h"
 #include "console/texts.h"
 #include "urllist/dialogues.h"
 #include "urllist/list_file.h"
@@ -69,23 +69,23 @@ void run_menu_and_dialogue(console& con) {
 // than a wish to leave. Ending the input is the user's way to leave: then the
 // run ends at once.
 void keep_last_text_readable(console& con) {
-    if (con.wait_for_key != nullptr && !con.input_ended) {
+    if (con.pause_before_closing != nullptr && !con.input_ended) {
         show_text(con, TEXT_PRESS_KEY);
         flush_output(con);
-        con.wait_for_key();
+        con.pause_before_closing();
     }
 }
 
 }  // namespace
 
-int run_program(console& con) {
+int run_on_console(console& con) {
     run_menu_and_dialogue(con);
     keep_last_text_readable(con);
     flush_output(con);
     return EXIT_STATUS;
 }
 
-int run_program() {
+int run_on_standard_streams() {
     prepare_standard_streams();
     // Answers have a limit, so no input asks for much memory, and a list once
     // begun needs none; should the system run short all the same, the run
@@ -95,8 +95,8 @@ int run_program() {
     try {
         // An answers file saved with a byte order mark reads as one without.
         byte_order_mark_skipped input(standard_input());
-        console con{&input, standard_output(), key_wait_at_closing_window()};
-        run_program(con);
+        console con{&input, standard_output(), pause_for_closing_window()};
+        run_on_console(con);
     } catch (const std::bad_alloc&) {
         standard_output()->pubsync();  // what was shown, shown whole
     }

@@ -9,8 +9,10 @@
 // is 1 on every path: whatever the user needs to know is in the texts shown.
 // Where the console's window closes with the program, a run whose input has
 // not ended ends by waiting for a key, so that its last text can be read.
-int run_program(console& con);
+int run_on_console(console& con);
 
-// Runs the program on standard input and output, and returns 1 as above,
-// even where the system runs out of memory or the input can't be read.
-int run_program();
+// The entry's run: prepares standard input and output (platform.h), runs the
+// program on a console over them as above, puts them back as they were found,
+// and returns 1, even where the system runs out of memory or the input can't
+// be read.
+int run_on_standard_streams();

@@ -8,13 +8,16 @@
 #include <string>
 #include <string_view>
 
+// Where the console's window closes as soon as the program ends, the pause
+// that holds it until a key is pressed there, so that the last text can be
+// read.
+using closing_window_pause = void (*)();
+
 struct console {
     std::streambuf* input;
     std::streambuf* output;
-    // Where the console's window closes as soon as the program ends, waits
-    // for a key to be pressed there, so that the last text can be read;
-    // null where the window stays or there is none.
-    void (*wait_for_key)() = nullptr;
+    // Null where the window stays or there is none.
+    closing_window_pause pause_before_closing = nullptr;
     // Set once a read has met the end of the input: the user has left.
     bool input_ended = false;
 };

@@ -20,17 +20,17 @@ void cut_to_whole_lines(const list_file& file, std::string_view attempted) {
     const std::optional<std::uintmax_t> length = file_length(stream);
     if (!length) {
         // How much arrived is unknown: back to the last line known whole.
-        cut_file(stream, file.whole_lines);
+        cut_file(stream, file.whole_lines_size);
         return;
     }
-    if (*length <= file.whole_lines) {
+    if (*length <= file.whole_lines_size) {
         return;  // not a plain file (a device), or nothing to cut
     }
     const std::uintmax_t arrived =
         std::min<std::uintmax_t>(*length > file.size ? *length - file.size : 0, attempted.size());
     const std::size_t last_end = attempted.substr(0, arrived).rfind('\n');
     cut_file(stream,
-             last_end == std::string_view::npos ? file.whole_lines : file.size + last_end + 1);
+             last_end == std::string_view::npos ? file.whole_lines_size : file.size + last_end + 1);
 }
 
 // Hands the bytes to the system, and keeps count of what arrived and where
@@ -45,7 +45,7 @@ bool hand_over(list_file& file, std::string_view bytes) {
     file.size += bytes.size();
     // A block, and the line end of a line written on its own, end a line.
     if (!bytes.empty() && bytes.back() == '\n') {
-        file.whole_lines = file.size;
+        file.whole_lines_size = file.size;
     }
     return true;
 }

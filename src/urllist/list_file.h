@@ -32,10 +32,10 @@ struct list_file {
     // Lines not yet handed to the system fill block[0, used).
     std::vector<char> block;
     std::size_t used = 0;
-    // Bytes handed to the system so far, and where the last whole line among
-    // them ends.
+    // Bytes handed to the system so far, and how many of them make whole
+    // lines: where the last line end among them is.
     std::uintmax_t size = 0;
-    std::uintmax_t whole_lines = 0;
+    std::uintmax_t whole_lines_size = 0;
     // Set by the first write or close that fails. No line is written after
     // it: a list that has lost lines is cut short there and reported, never
     // passed off as whole.

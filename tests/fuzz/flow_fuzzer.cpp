@@ -10,7 +10,8 @@
 // - any other run (a failed test, a refusal, an answer past the limit, the
 //   end of input) leaves the list empty, or creates none when the choice is
 //   not a format.
-// The model reads the input on its own and shares no code with the program.
+// The model reads the input on its own and shares no code with the program;
+// the texts it looks for on the screen are the tests' own (renban_texts.h).
 // A failed check prints what differs and aborts, which the fuzzer reports.
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +28,7 @@
 
 #include "app/program_flow.h"
 #include "console/console.h"
+#include "renban_texts.h"
 
 namespace {
 
@@ -240,18 +242,12 @@ std::string shown_by(std::string_view typed) {
     std::stringbuf input{std::string(typed)};
     std::stringbuf output;
     console con{&input, &output};
-    check(run_program(con) == 1, "the exit status is not 1");
+    check(run_on_console(con) == 1, "the exit status is not 1");
     return output.str();
 }
 
-// What comes before the first URL on the screen: "最初のURLは".
-constexpr std::string_view FIRST_URL_SHOWN = "\x8d\xc5\x8f\x89\x82\xccURL\x82\xcd";
-
-// What the screen shows last when the list has been written, in the bytes
-// the program shows: "ファイルへの出力が完了しました" and a line break.
-constexpr std::string_view DONE_SHOWN =
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xd6\x82\xcc\x8f\x6f\x97\xcd\x82\xaa\x8a\xae\x97\xb9"
-    "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\r\n";
+// What the screen shows last when the list has been written.
+const std::string DONE_SHOWN = spelled_bytes(TEXT_DONE);
 
 }  // namespace
 
@@ -295,9 +291,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (!m.second_counter ||
          m.counter2.start_text == zero_filled(m.counter2.start, m.counter2.start_text.size()));
     if (typed_as_written) {
-        check(
-            screen.find(std::string(FIRST_URL_SHOWN) + lines.front() + "\r\n") != std::string::npos,
-            "the first URL shown is not the first line");
+        check(screen.find(spelled_bytes(TEXT_FIRST_URL, lines.front())) != std::string::npos,
+              "the first URL shown is not the first line");
     }
     check(done, "no done text after the list");
     return 0;

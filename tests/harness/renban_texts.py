@@ -1,13 +1,16 @@
 """The program's texts as a reader sees them, and the bytes it shows for them.
 
 Kept apart from the program's own catalogue: the bytes here come from Python's
-cp932 codec, so a mistyped byte on either side shows up as a difference.
+cp932 codec, so a mistyped byte on either side shows up as a difference. This
+is the tests' only spelling of the texts: the C++ tests (unit, fuzz) include
+them as renban_texts.h, which the build writes from TEXTS with
+renban_texts_header.py, in the order of the program's text_id.
 """
 
 LINE_BREAK = b"\r\n"
 
-# Identifier -> (text, whether a line break follows). "{url}" marks where the
-# URL goes in the two URL texts.
+# Identifier (the program's text_id, in its order) -> (text, whether a line
+# break follows). "{url}" marks where the URL goes in the two URL texts.
 TEXTS = {
     "TEXT_INTRO": ("連番を含む画像のURLを出力します", True),
     "TEXT_CHOOSE_FORMAT": ("URLの形式を選択してください", True),

@@ -23,13 +23,13 @@ TEST_F(ProgramFlow, AnyOtherChoiceEndsSilentlyAndLeavesTheListAlone) {
           "+\n"sv, std::string_view(too_long)}) {
         SCOPED_TRACE(typed.substr(0, 20));
         memory_console console(typed);
-        EXPECT_EQ(run_program(console.con), 1);
+        EXPECT_EQ(run_on_console(console.con), 1);
         EXPECT_EQ(console.shown(), MENU);
         EXPECT_EQ(file_bytes("uho.txt"), "old\r\n");
     }
     std::filesystem::remove("uho.txt");
     memory_console console("7\n");
-    run_program(console.con);
+    run_on_console(console.con);
     EXPECT_FALSE(std::filesystem::exists("uho.txt"));
 }
 
@@ -52,7 +52,7 @@ TEST_F(ProgramFlow, RunsTheDialogueOfTheChosenFormat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         memory_console console(c.typed);
-        EXPECT_EQ(run_program(console.con), 1);
+        EXPECT_EQ(run_on_console(console.con), 1);
         EXPECT_EQ(console.shown(), c.shown);
         EXPECT_EQ(file_bytes("uho.txt"), c.list);
     }
@@ -63,7 +63,7 @@ TEST_F(ProgramFlow, EmptiesAnEarlierListEvenWhenNothingIsWritten) {
         SCOPED_TRACE(typed);
         std::ofstream("uho.txt", std::ios::binary) << "old\r\n";
         memory_console console(typed);
-        EXPECT_EQ(run_program(console.con), 1);
+        EXPECT_EQ(run_on_console(console.con), 1);
         EXPECT_EQ(file_bytes("uho.txt"), "");
     }
 }
@@ -71,13 +71,13 @@ TEST_F(ProgramFlow, EmptiesAnEarlierListEvenWhenNothingIsWritten) {
 TEST_F(ProgramFlow, ReportsAListFileThatCannotBeOpenedBeforeAnyQuestion) {
     std::filesystem::create_directory("uho.txt");
     memory_console console("1 img 001 002 jpg 1");
-    EXPECT_EQ(run_program(console.con), 1);
+    EXPECT_EQ(run_on_console(console.con), 1);
     EXPECT_EQ(console.shown(), MENU + texts({{TEXT_OPEN_FAILED}}));
 }
 
-int key_waits = 0;
-void count_key_wait() {
-    ++key_waits;
+int pauses = 0;
+void count_pause() {
+    ++pauses;
 }
 
 // Where the console's window closes with the program, every run ends by
@@ -110,22 +110,22 @@ TEST_F(ProgramFlow, WaitsForAKeyWhereTheWindowClosesUnlessTheInputEnded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        key_waits = 0;
+        pauses = 0;
         memory_console console(c.typed);
-        console.con.wait_for_key = count_key_wait;
-        EXPECT_EQ(run_program(console.con), 1);
+        console.con.pause_before_closing = count_pause;
+        EXPECT_EQ(run_on_console(console.con), 1);
         EXPECT_EQ(console.shown(), c.shown);
-        EXPECT_EQ(key_waits, c.shown.ends_with(press_key) ? 1 : 0);
+        EXPECT_EQ(pauses, c.shown.ends_with(press_key) ? 1 : 0);
     }
 
     std::filesystem::remove("uho.txt");
     std::filesystem::create_directory("uho.txt");
-    key_waits = 0;
+    pauses = 0;
     memory_console console("1 img 001 002 jpg 1\n");
-    console.con.wait_for_key = count_key_wait;
-    run_program(console.con);
+    console.con.pause_before_closing = count_pause;
+    run_on_console(console.con);
     EXPECT_EQ(console.shown(), MENU + texts({{TEXT_OPEN_FAILED}}) + press_key);
-    EXPECT_EQ(key_waits, 1);
+    EXPECT_EQ(pauses, 1);
 }
 
 TEST_F(ProgramFlow, ReportsAFailedWriteInsteadOfDone) {
@@ -133,7 +133,7 @@ TEST_F(ProgramFlow, ReportsAFailedWriteInsteadOfDone) {
         GTEST_SKIP() << "no device that is always full";
     }
     memory_console console("1 img 001 120 jpg 1");
-    EXPECT_EQ(run_program(console.con), 1);
+    EXPECT_EQ(run_on_console(console.con), 1);
     EXPECT_EQ(console.shown(), MENU + FORMAT_1_QUESTIONS +
                                    confirmation("img001.jpg", "img120.jpg") +
                                    texts({{TEXT_WRITE_FAILED}}));

@@ -1,0 +1,115 @@
+"""Writes renban_texts.py's texts as a C++ header, so that the C++ tests (the
+unit tests and the fuzz target) spell the texts where the Python tests do:
+the build runs it, and the header lives in the build tree only.
+
+Usage: renban_texts_header.py PATH_OF_THE_HEADER
+"""
+import os
+import string
+import sys
+
+import renban_texts
+
+HEADER = """\
+// The program's texts as the tests spell them, written at build time by
+// tests/harness/renban_texts_header.py from tests/harness/renban_texts.py,
+// where a text is changed: the readable text in UTF-8, and the bytes shown
+// for it from Python's cp932 codec, each before the URL and after it.
+#pragma once
+
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "console/texts.h"
+
+struct spelled_text {{
+    text_id id;
+    std::string_view name;
+    std::string_view readable;
+    std::string_view readable_after_url;
+    std::string_view shown;
+    std::string_view shown_after_url;
+    bool carries_url;
+    bool line_break;
+}};
+
+inline constexpr std::string_view SPELLED_LINE_BREAK = {line_break};
+
+// clang-format off
+inline constexpr spelled_text SPELLED_TEXTS[] = {{
+{entries}}};
+// clang-format on
+
+constexpr bool spelled_in_id_order() {{
+    for (int i = 0; i < TEXT_COUNT; ++i) {{
+        if (SPELLED_TEXTS[i].id != i) {{
+            return false;
+        }}
+    }}
+    return true;
+}}
+static_assert(std::size(SPELLED_TEXTS) == TEXT_COUNT && spelled_in_id_order(),
+              "renban_texts.py's TEXTS holds every text once, in the order of text_id");
+
+// The bytes shown for one text, as renban_texts.py's text() makes them: `url`
+// goes in as it is.
+inline std::string spelled_bytes(text_id id, std::string_view url = {{}}) {{
+    const spelled_text& text = SPELLED_TEXTS[id];
+    std::string bytes(text.shown);
+    bytes.append(url).append(text.shown_after_url);
+    if (text.line_break) {{
+        bytes.append(SPELLED_LINE_BREAK);
+    }}
+    return bytes;
+}}
+"""
+
+ENTRY = """\
+    // {words}
+    {{{name}, "{name}", {readable}, {readable_after}, {shown}, {shown_after}, {carries_url}, {line_break}}},
+"""
+
+PLAIN = set(string.ascii_letters + string.digits + string.punctuation + " ") - {'"', "\\"}
+
+
+def literal(data):
+    """A C++ string literal of the bytes `data`: printable ASCII as it is,
+    every other byte as a hex escape, and a new literal where a hex digit
+    follows an escape, which would otherwise take it in."""
+    pieces = []
+    escaped = False
+    for byte in data:
+        char = chr(byte)
+        if char in PLAIN:
+            if escaped and char in string.hexdigits:
+                pieces.append('" "')
+            pieces.append(char)
+            escaped = False
+        else:
+            pieces.append(f"\\x{byte:02x}")
+            escaped = True
+    return '"' + "".join(pieces) + '"'
+
+
+def entry(name, words, line_break):
+    before, marker, after = words.partition("{url}")
+    return ENTRY.format(
+        words=words.replace("{url}", "<URL>"), name=name,
+        readable=literal(before.encode("utf-8")), readable_after=literal(after.encode("utf-8")),
+        shown=literal(before.encode("cp932")), shown_after=literal(after.encode("cp932")),
+        carries_url=str(bool(marker)).lower(), line_break=str(line_break).lower())
+
+
+def main():
+    path = sys.argv[1]
+    entries = "".join(entry(name, words, line_break)
+                      for name, (words, line_break) in renban_texts.TEXTS.items())
+    header = HEADER.format(line_break=literal(renban_texts.LINE_BREAK), entries=entries)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as file:
+        file.write(header)
+
+
+if __name__ == "__main__":
+    main()
