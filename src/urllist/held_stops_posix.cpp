@@ -19,14 +19,15 @@ void hold_unless_blocked(sigset_t& held, const sigset_t& blocked, int stop) {
 
 // The stops that are held: every signal whose default ends the process and
 // which may be blocked, but for the faults and the two that the platform
-// ignores (see held_stops.h), each where the system has it; of them, those
-// let through when the first block is handed over, as nothing of the program
-// blocks them before. One that whoever started the program had blocked stays
-// blocked. Found once, so that each release lets the same stops through
-// whatever an earlier call did: a release that failed leaves them held only
-// until the next one. Where the mask can't be read, nothing is held.
+// ignores (see held_stops.h), each where the system has it, and but for
+// those that whoever started the program had blocked, which stay blocked.
+// The set is made once, at the first hold, from the mask the run began with
+// (nothing of the program blocks a signal before), so that each release
+// lets the same stops through whatever an earlier call did: a release that
+// failed leaves them held only until the next one. Where the mask can't be
+// read, nothing is held.
 const sigset_t& stops() {
-    static const sigset_t let_through = [] {
+    static const sigset_t held = [] {
         sigset_t found;
         sigemptyset(&found);
         sigset_t blocked;
@@ -59,7 +60,7 @@ const sigset_t& stops() {
 #endif
         return found;
     }();
-    return let_through;
+    return held;
 }
 
 bool write_all(int fd, std::string_view bytes) {

@@ -34,7 +34,7 @@ void cut_to_whole_lines(const list_file& file, std::string_view attempted) {
 }
 
 // Hands the bytes to the system, and keeps count of what arrived and where
-// its last whole line ends. Called with the user's stops held, so that the
+// its last whole line ends. Called with the stops held, so that the
 // cut after a failed write is made before any of them acts.
 bool hand_over(list_file& file, std::string_view bytes) {
     if (!write_held(file.stream.get(), bytes)) {

@@ -47,8 +47,8 @@ struct list_file {
 std::optional<list_file> open_list_file();
 
 // Appends the line and CR LF. False once any write has failed, and after the
-// close, which makes the list incomplete; as lines go to
-// the system a block at a time, a failure shows at the line that fills one.
+// close, which makes the list incomplete; as lines go to the system a block
+// at a time, a failure shows at the line that fills one.
 // A write that fails part-way (a full disk, a file size limit) may have left
 // part of a line at the end of the file; that part is cut off again, so the
 // file always ends with a whole line and a downloader never meets half a URL.

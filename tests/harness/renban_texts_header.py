@@ -39,6 +39,13 @@ inline constexpr std::string_view SPELLED_LINE_BREAK = {line_break};
 // clang-format off
 inline constexpr spelled_text SPELLED_TEXTS[] = {{
 {entries}}};
+
+// What the program shows before the menu choice, and each format's
+// questions in their order.
+inline constexpr text_id SPELLED_MENU[] = {{{menu}}};
+inline constexpr text_id SPELLED_QUESTIONS_1[] = {{{questions_1}}};
+inline constexpr text_id SPELLED_QUESTIONS_2[] = {{{questions_2}}};
+inline constexpr text_id SPELLED_QUESTIONS_3[] = {{{questions_3}}};
 // clang-format on
 
 constexpr bool spelled_in_id_order() {{
@@ -105,7 +112,10 @@ def main():
     path = sys.argv[1]
     entries = "".join(entry(name, words, line_break)
                       for name, (words, line_break) in renban_texts.TEXTS.items())
-    header = HEADER.format(line_break=literal(renban_texts.LINE_BREAK), entries=entries)
+    header = HEADER.format(line_break=literal(renban_texts.LINE_BREAK), entries=entries,
+                           menu=", ".join(renban_texts.MENU),
+                           **{f"questions_{number}": ", ".join(names)
+                              for number, names in renban_texts.QUESTIONS.items()})
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as file:
         file.write(header)

@@ -49,6 +49,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import renban_run  # noqa: E402
+import renban_texts  # noqa: E402
 
 ARGS = None
 VERSION = None  # the project's, read from CMakeLists.txt
@@ -196,7 +197,7 @@ class Package(unittest.TestCase):
         screen, listed, status = renban_run.run(ARGS.emulator + [program], TYPED,
                                                 folder=os.path.dirname(program))
         self.assertEqual((listed, status), (LISTED, 1))
-        self.assertIn("ファイルへの出力が完了しました".encode("cp932"), screen)
+        self.assertIn(renban_texts.text("TEXT_DONE"), screen)
 
     def test_checksum_verifies(self):
         """As a user checks a download: the checksum file beside it."""

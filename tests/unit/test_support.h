@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -16,6 +17,7 @@
 #include "console/console.h"
 #include "console/texts.h"
 #include "platform_fixtures.h"
+#include "renban_texts.h"
 
 // A console whose input is typed ahead in full and whose output is kept.
 struct memory_console {
@@ -43,27 +45,22 @@ inline std::string texts(std::initializer_list<shown_text> shown) {
     return out.str();
 }
 
-// What the program shows before the menu choice.
-inline const std::string MENU = texts({{TEXT_INTRO},
-                                       {TEXT_CHOOSE_FORMAT},
-                                       {TEXT_FORMAT_1},
-                                       {TEXT_FORMAT_2},
-                                       {TEXT_FORMAT_3},
-                                       {TEXT_MENU_PROMPT}});
+// The texts named, in their order, as the program shows them.
+template <std::size_t N>
+std::string texts(const text_id (&ids)[N]) {
+    std::string shown;
+    for (text_id id : ids) {
+        shown += texts({{id}});
+    }
+    return shown;
+}
 
-// What the dialogues show, for building the expected screens.
-inline const std::string FORMAT_1_QUESTIONS =
-    texts({{ASK_PART}, {ASK_START}, {ASK_END}, {ASK_EXTENSION}});
-inline const std::string FORMAT_2_QUESTIONS =
-    texts({{ASK_PART_1}, {ASK_START}, {ASK_END}, {ASK_PART_2}, {ASK_EXTENSION}});
-inline const std::string FORMAT_3_QUESTIONS = texts({{ASK_PART_1},
-                                                     {ASK_START_1},
-                                                     {ASK_END_1},
-                                                     {ASK_PART_2},
-                                                     {ASK_START_2},
-                                                     {ASK_END_2},
-                                                     {ASK_PART_3},
-                                                     {ASK_EXTENSION}});
+// What the program shows before the menu choice, and what the dialogues
+// ask, in the order of the tests' catalogue, for the expected screens.
+inline const std::string MENU = texts(SPELLED_MENU);
+inline const std::string FORMAT_1_QUESTIONS = texts(SPELLED_QUESTIONS_1);
+inline const std::string FORMAT_2_QUESTIONS = texts(SPELLED_QUESTIONS_2);
+inline const std::string FORMAT_3_QUESTIONS = texts(SPELLED_QUESTIONS_3);
 inline const std::string DONE = texts({{TEXT_DONE}});
 
 inline std::string confirmation(std::string_view first, std::string_view last) {

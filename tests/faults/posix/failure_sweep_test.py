@@ -161,7 +161,7 @@ def scenarios():
                  limit=300007),
         # uho.txt a FIFO: the list, which fits in the pipe, goes there in
         # pieces of whole lines, the FIFO made non-blocking (fcntl) so that
-        # no write waits with the user's stops held.
+        # no write waits with the stops held.
         Scenario("uho.txt a FIFO", typed(b"1 img 00001 03000 jpg 1"),
                  texts(*MENU, *QUESTIONS[1]) + confirmation(b"img00001.jpg", b"img03000.jpg")
                  + text("TEXT_DONE"), url_list(fifo_list), fifo=True),

@@ -42,7 +42,8 @@ PROGRAM = None
 STOP_MID_WRITE = None
 
 # Every signal whose default ends the process and that a program may block,
-# but for the faults; of the real-time ones, the first that the C library
+# but for the faults and for SIGPIPE and SIGXFSZ, which the program ignores;
+# of the real-time ones, the first that the C library
 # leaves to programs, one amid them and the last.
 SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGABRT, signal.SIGUSR1,
            signal.SIGUSR2, signal.SIGALRM, signal.SIGTERM, signal.SIGSTKFLT, signal.SIGXCPU,
