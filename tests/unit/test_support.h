@@ -45,22 +45,25 @@ inline std::string texts(std::initializer_list<shown_text> shown) {
     return out.str();
 }
 
-// The texts named, in their order, as the program shows them.
+// The texts named, none with a URL, in their order, as the program shows
+// them.
 template <std::size_t N>
-std::string texts(const text_id (&ids)[N]) {
-    std::string shown;
-    for (text_id id : ids) {
-        shown += texts({{id}});
+std::string texts_in_order(const text_id (&ids)[N]) {
+    std::stringbuf in;
+    std::stringbuf out;
+    console con{&in, &out};
+    for (const text_id id : ids) {
+        show_text(con, id, {});
     }
-    return shown;
+    return out.str();
 }
 
 // What the program shows before the menu choice, and what the dialogues
 // ask, in the order of the tests' catalogue, for the expected screens.
-inline const std::string MENU = texts(SPELLED_MENU);
-inline const std::string FORMAT_1_QUESTIONS = texts(SPELLED_QUESTIONS_1);
-inline const std::string FORMAT_2_QUESTIONS = texts(SPELLED_QUESTIONS_2);
-inline const std::string FORMAT_3_QUESTIONS = texts(SPELLED_QUESTIONS_3);
+inline const std::string MENU = texts_in_order(SPELLED_MENU);
+inline const std::string FORMAT_1_QUESTIONS = texts_in_order(SPELLED_QUESTIONS_1);
+inline const std::string FORMAT_2_QUESTIONS = texts_in_order(SPELLED_QUESTIONS_2);
+inline const std::string FORMAT_3_QUESTIONS = texts_in_order(SPELLED_QUESTIONS_3);
 inline const std::string DONE = texts({{TEXT_DONE}});
 
 inline std::string confirmation(std::string_view first, std::string_view last) {
