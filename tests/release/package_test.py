@@ -176,6 +176,7 @@ class Package(unittest.TestCase):
     def unpack(self, package):
         """Unpacks the package into an empty folder; gives its one folder."""
         into = os.path.join(self.folder, "unpacked", os.path.basename(package))
+        os.makedirs(into)
         if package.endswith(".zip"):
             with zipfile.ZipFile(package) as archive:
                 archive.extractall(into)
