@@ -79,6 +79,10 @@ BLANK_BESIDE_QUOTES = re.compile(r"[^ \r\n#-] +「|」 +[^ \r\n]")
 # A dialogue of format 1, and the list it writes.
 TYPED = b"1\nimg\n001\n003\njpg\n1\n"
 LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
+# A static program's notices of the C library that it carries: their parts
+# apart by a rule, the library's copyright as Debian installs it.
+NOTICE_RULE = "\n" + "-" * 77 + "\n\n"
+GLIBC_COPYRIGHT = "/usr/share/doc/libc6/copyright"
 
 
 def read_bytes(path):
@@ -129,6 +133,14 @@ def is_stripped_pe(program):
     """No symbol table in the COFF header of a PE file."""
     _, symbols_at, symbols = coff_header(program)
     return symbols_at == 0 and symbols == 0
+
+
+def glibc_source():
+    """The source package and version of this machine's C library, which a
+    static program built here carries."""
+    return tuple(subprocess.run(
+        ["dpkg-query", "--show", "--showformat", "${source:Package} ${source:Version}",
+         "libc6-dev:amd64"], check=True, capture_output=True, text=True).stdout.split())
 
 
 def commit_time():
@@ -184,7 +196,10 @@ class Package(unittest.TestCase):
             subprocess.run(["dpkg-deb", "--extract", package, into], check=True)
         else:
             with tarfile.open(package) as archive:
-                archive.extractall(into)
+                # As tar unpacks it, where Python can say so; where it can't,
+                # it does anyway.
+                unpacked_as_tar = {"filter": "tar"} if hasattr(tarfile, "tar_filter") else {}
+                archive.extractall(into, **unpacked_as_tar)
         self.assertEqual(len(os.listdir(into)), 1, "unpacked, it is one folder")
         return os.path.join(into, os.listdir(into)[0])
 
@@ -328,18 +343,31 @@ class Package(unittest.TestCase):
             self.check_names_and_parts(os.path.dirname(os.path.join(prefix, document)), guide,
                                        shown, named=LINKED_FILES)
         if packaged:
-            with open(os.path.join(prefix, carried[0]), encoding="utf-8") as file:
-                notice = file.read()
-            for part in [r"Debian's build of its source package\s+glibc \S+,",
-                         r"Debian prepackaged version of the GNU C Library",  # its copyright
-                         r"Version 2\.1, February 1999"]:  # the licence's text
-                self.assertRegex(notice, part, "the C library's notices")
+            self.check_glibc_notices(os.path.join(prefix, carried[0]))
         self.check_manual_pages(prefix)
         program = os.path.join(prefix, "bin", "renban")
         self.check_no_build_path(program)
         if packaged:
             self.check_static(program)
         self.runs_a_dialogue(program)
+
+    def check_glibc_notices(self, path):
+        """What the program holds of the C library, Debian's copyright of the
+        library and the licence's text, apart by a rule; built here, the
+        build and the copyright are this machine's, whatever its release
+        writes in it."""
+        with open(path, encoding="utf-8") as file:
+            parts = file.read().split(NOTICE_RULE)
+        self.assertEqual(len(parts), 3, "the notice, the library's copyright, the licence")
+        holds, copyright, licence = parts
+        build = re.search(r"Debian's build of its source package\s+(glibc \S+),", holds)
+        self.assertIsNotNone(build, "the build of the C library named")
+        self.assertIn("GNU C Library", copyright)
+        self.assertIn("Version 2.1, February 1999", licence)
+        if not ARGS.archive:
+            self.assertEqual(build.group(1), " ".join(glibc_source()))
+            with open(GLIBC_COPYRIGHT, encoding="utf-8") as file:
+                self.assertEqual(copyright, file.read(), GLIBC_COPYRIGHT)
 
     def check_manual_pages(self, prefix):
         """The pages of the sources, compressed with no name and no time."""
@@ -366,9 +394,6 @@ class Package(unittest.TestCase):
         fields = subprocess.run(["dpkg-deb", "--field", package], check=True,
                                 capture_output=True, text=True).stdout
         field = dict(re.findall(r"^([A-Za-z-]+): ?(.*)$", fields, re.MULTILINE))
-        built_using = subprocess.run(
-            ["dpkg-query", "--show", "--showformat", "${source:Package} (= ${source:Version})",
-             "libc6-dev:amd64"], capture_output=True, text=True).stdout
         for name, value in [("Package", "renban"), ("Version", VERSION),
                             ("Architecture", "amd64"), ("Section", "utils"),
                             ("Priority", "optional"), ("Recommends", "luit"),
@@ -377,7 +402,7 @@ class Package(unittest.TestCase):
         self.assertIn(CONTACT.encode(), source_bytes("README.md"), "the contact, as the guide")
         self.assertNotIn("Depends", field, "a static program depends on nothing")
         if not ARGS.archive:  # built here, with this machine's C library
-            self.assertEqual(field.get("Built-Using"), built_using)
+            self.assertEqual(field.get("Built-Using"), "{} (= {})".format(*glibc_source()))
         self.assertRegex(field.get("Built-Using", ""), r"^glibc \(= [^)]+\)$")
         self.assertRegex(field.get("Description", ""), r"^writes lists of image URLs")
         listing = subprocess.run(["dpkg-deb", "--contents", package], check=True,
