@@ -60,7 +60,12 @@ USER_ID=0 exec "$@"
 """,
     "apt-cache": """\
 [ "$1" = policy ] && [ -e "$MACHINE/lists/$2" ] || exit 0
-echo "$2:"; echo "  Installed: (none)"; echo "  Candidate: $(cat "$MACHINE/lists/$2")"
+# In the user's language, as apt's own words are.
+case ${LC_ALL:-${LC_MESSAGES:-$LANG}} in
+ja_JP*) installed="インストールされているバージョン" candidate="候補" none="(なし)" ;;
+*) installed="Installed" candidate="Candidate" none="(none)" ;;
+esac
+echo "$2:"; echo "  $installed: $none"; echo "  $candidate: $(cat "$MACHINE/lists/$2")"
 """,
     "apt-get": f"""\
 echo "apt-get $* (as $USER_ID)" >> "$MACHINE/log"
@@ -95,8 +100,9 @@ class Machine:
     PATH; the package lists and the mirror; a log of every call of sudo and
     apt-get."""
 
-    def __init__(self, folder, user_id=0, lists=True, mirror=MIRROR, apt=True):
+    def __init__(self, folder, user_id=0, lists=True, mirror=MIRROR, apt=True, language=None):
         self.folder = folder
+        self.language = language
         self.bin = os.path.join(folder, "bin")
         self.user_id = user_id
         self.log = os.path.join(folder, "log")
@@ -136,7 +142,8 @@ class Machine:
         ran = subprocess.run([shutil.which("bash"), os.path.join(self.folder, "script", "setup"),
                               command], stdin=subprocess.DEVNULL, capture_output=True, text=True,
                              env={"PATH": self.bin, "MACHINE": self.folder,
-                                  "USER_ID": str(self.user_id)})
+                                  "USER_ID": str(self.user_id),
+                                  **({"LANG": self.language} if self.language else {})})
         with open(self.log) as file:
             return ran.returncode, ran.stdout + ran.stderr, file.read().splitlines()
 
@@ -168,6 +175,8 @@ class Setup(unittest.TestCase):
         install = "apt-get install --yes -o DPkg::Lock::Timeout=600"
         cases = [
             ("as root", dict(user_id=0), [f"{install} cmake wget clang libclang-rt-14-dev (as 0)"]),
+            ("in Japanese", dict(language="ja_JP.UTF-8"),
+             [f"{install} cmake wget clang libclang-rt-14-dev (as 0)"]),
             ("through sudo, the package lists empty", dict(user_id=1000, lists=False),
              ["sudo -v", "sudo apt-get update -o DPkg::Lock::Timeout=600",
               "apt-get update -o DPkg::Lock::Timeout=600 (as 0)",
