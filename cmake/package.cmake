@@ -207,6 +207,11 @@ if(RENBAN_PACKAGE)
                           "(libc6-dev), whose version and notices they carry: "
                           "${glibc_copyright} and ${lgpl}.")
     endif()
+    # Another build of the library, installed in the meantime, configures
+    # again, so that the notices name the one linked.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.a
+                    OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${libc} ${glibc_copyright})
     configure_file(${PROJECT_SOURCE_DIR}/cmake/glibc-notice.in
                    ${PROJECT_BINARY_DIR}/users/glibc-notice.txt @ONLY)
     set(rule "\n-----------------------------------------------------------------------------\n\n")

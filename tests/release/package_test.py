@@ -80,9 +80,11 @@ BLANK_BESIDE_QUOTES = re.compile(r"[^ \r\n#-] +「|」 +[^ \r\n]")
 TYPED = b"1\nimg\n001\n003\njpg\n1\n"
 LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
 # A static program's notices of the C library that it carries: their parts
-# apart by a rule, the library's copyright as Debian installs it.
+# apart by a rule (cmake/package.cmake joins them), the library's copyright
+# and licence as Debian installs them.
 NOTICE_RULE = "\n" + "-" * 77 + "\n\n"
 GLIBC_COPYRIGHT = "/usr/share/doc/libc6/copyright"
+LGPL = "/usr/share/common-licenses/LGPL-2.1"
 
 
 def read_bytes(path):
@@ -196,6 +198,11 @@ class Package(unittest.TestCase):
             subprocess.run(["dpkg-deb", "--extract", package, into], check=True)
         else:
             with tarfile.open(package) as archive:
+                # Whoever unpacks it gets a folder and files that they own
+                # and others may read, the program runnable.
+                for member in archive.getmembers():
+                    self.assertIn(member.mode, (0o755, 0o644), member.name)
+                    self.assertEqual((member.uid, member.gid), (0, 0), member.name)
                 # As tar unpacks it, where Python can say so; where it can't,
                 # it does anyway.
                 unpacked_as_tar = {"filter": "tar"} if hasattr(tarfile, "tar_filter") else {}
@@ -366,8 +373,9 @@ class Package(unittest.TestCase):
         self.assertIn("Version 2.1, February 1999", licence)
         if not ARGS.archive:
             self.assertEqual(build.group(1), " ".join(glibc_source()))
-            with open(GLIBC_COPYRIGHT, encoding="utf-8") as file:
-                self.assertEqual(copyright, file.read(), GLIBC_COPYRIGHT)
+            for carried, installed in [(copyright, GLIBC_COPYRIGHT), (licence, LGPL)]:
+                with open(installed, encoding="utf-8") as file:
+                    self.assertEqual(carried, file.read(), installed)
 
     def check_manual_pages(self, prefix):
         """The pages of the sources, compressed with no name and no time."""
@@ -419,6 +427,14 @@ class Package(unittest.TestCase):
             self.assertEqual(read_bytes(os.path.join(usr, "share/doc/renban", guide)),
                              for_users(source_bytes(guide)), guide)
         self.check_changelog(os.path.join(usr, "share/doc/renban/changelog.gz"))
+        # The copyright tells of the build of the C library that Built-Using
+        # names, and where Debian keeps its notices.
+        copyright = read_bytes(os.path.join(usr, "share/doc/renban/copyright")).decode()
+        build = re.search(r"Debian's build of its source package\s+glibc (\S+),", copyright)
+        self.assertIsNotNone(build, "the copyright's notice of the C library")
+        self.assertEqual(field.get("Built-Using"), f"glibc (= {build.group(1)})")
+        for installed in (GLIBC_COPYRIGHT, LGPL):
+            self.assertIn(installed, copyright)
         # As dpkg counts what the package holds: each file in whole KiB,
         # rounded up, and each folder, its root among them, one.
         kibibytes = [1 if line.startswith("d") else -(-int(line.split()[2]) // 1024)
