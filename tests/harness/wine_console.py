@@ -10,6 +10,7 @@ import shlex
 import shutil
 import subprocess
 import tempfile
+import termios
 import time
 
 import renban_run
@@ -63,6 +64,7 @@ class Console:
         # the same. It stays when the command ends, showing how it ended.
         self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-c", self.folder,
                   f'stty susp undef; {line}; echo "[exit $?]"; exec sleep 3600')
+        self.terminal = self.tmux("display-message", "-p", "#{pane_tty}").strip()
 
     def tmux(self, *arguments):
         return subprocess.run(["tmux", "-u", "-f", "/dev/null", "-L", self.socket, *arguments],
@@ -85,9 +87,24 @@ class Console:
         """Waits until the screen shows `text` (possibly wrapped)."""
         self.wait_until(lambda: flat(text) in flat(self.screen()), f"never shown: {text}")
 
+    def takes_keys(self):
+        """Whether wine's console has the terminal hand it each key as it
+        comes: until it does, the terminal gathers a line and shows it
+        itself, and turns Enter into a line feed, which ends no line for
+        the console. A busy machine may show the program's first text
+        before."""
+        descriptor = os.open(self.terminal, os.O_RDONLY | os.O_NOCTTY)
+        try:
+            return not termios.tcgetattr(descriptor)[3] & termios.ICANON
+        finally:
+            os.close(descriptor)
+
     def type(self, line, enters=1):
-        """Types `line`, then Enter, `enters` times at once; Ctrl+Z in the
+        """Types `line`, then Enter, `enters` times at once, once wine's
+        console takes the keys (or the command has ended); Ctrl+Z in the
         line is typed as the key."""
+        self.wait_until(lambda: self.takes_keys() or "[exit" in self.screen(),
+                        "wine's console never took the keys")
         for at, text in enumerate(line.split("\x1a")):
             if at > 0:
                 self.tmux("send-keys", "C-z")

@@ -442,10 +442,9 @@ def drawn_once(scenario, screen):
 def waits_for_answer(console, prompt, ended):
     """Waits until the screen ends with `prompt`; or, where a failure has
     kept the prompt from the screen, until the screen has stood still for a
-    while. Typed any earlier, an answer could reach the terminal before
-    wine's console takes the keys from it, with its Enter turned into a
-    line feed that ends no line. False where the run has ended: nothing is
-    to be typed then, as the keys would land amid what follows."""
+    while: each answer follows its question on the screen, as a user types
+    it. False where the run has ended: nothing is to be typed then, as the
+    keys would land amid what follows."""
     deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
     last, still_since = None, time.monotonic()
     while time.monotonic() < deadline:
