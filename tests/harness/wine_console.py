@@ -89,10 +89,12 @@ class Console:
 
     def takes_keys(self):
         """Whether wine's console has the terminal hand it each key as it
-        comes: until it does, the terminal gathers a line and shows it
-        itself, and turns Enter into a line feed, which ends no line for
-        the console. A busy machine may show the program's first text
-        before."""
+        comes, which it asks for at the program's first read of the console,
+        out of line mode, without echo and with Enter left as it is. Until
+        then the terminal gathers a line and shows it itself, and turns
+        Enter into a line feed, which ends no line for the console; the
+        program's first text may already show, the sooner the busier the
+        machine."""
         descriptor = os.open(self.terminal, os.O_RDONLY | os.O_NOCTTY)
         try:
             return not termios.tcgetattr(descriptor)[3] & termios.ICANON
@@ -113,6 +115,8 @@ class Console:
         self.tmux("send-keys", *["Enter"] * enters)
 
     def press(self, key):
+        """Presses `key` at once: after a `type`, or a key that the terminal
+        passes on in line mode too (Ctrl+C)."""
         self.tmux("send-keys", key)
 
     def list_file(self):

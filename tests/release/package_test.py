@@ -227,9 +227,10 @@ class Package(unittest.TestCase):
         for package in self.archives:
             name = os.path.basename(package)
             with self.subTest(name):
+                # In the tool's own words, which a user's locale translates.
                 checked = subprocess.run(["sha256sum", "-c", f"{name}.sha256"],
                                          cwd=os.path.dirname(package), capture_output=True,
-                                         text=True)
+                                         text=True, env=dict(os.environ, LC_ALL="C"))
                 self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
                 self.assertEqual(checked.stdout, f"{name}: OK\n")
 

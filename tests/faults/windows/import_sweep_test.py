@@ -483,10 +483,13 @@ def console_run(scenario, failing=""):
     def ended():
         return os.path.exists(after) or "[exit" in console.screen()
     try:
-        for prompt, answer in zip(scenario.prompts, scenario.answers):
-            if not waits_for_answer(console, prompt, ended):
-                break
-            console.type(answer)
+        try:
+            for prompt, answer in zip(scenario.prompts, scenario.answers):
+                if not waits_for_answer(console, prompt, ended):
+                    break
+                console.type(answer)
+        except AssertionError as error:  # hung: told with the call that failed
+            raise AssertionError(f"{failing}: {error}") from None
         deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
         while "[exit" not in console.screen():
             if time.monotonic() > deadline:
