@@ -85,6 +85,9 @@ LISTED = b"img001.jpg\r\nimg002.jpg\r\nimg003.jpg\r\n"
 NOTICE_RULE = "\n" + "-" * 77 + "\n\n"
 GLIBC_COPYRIGHT = "/usr/share/doc/libc6/copyright"
 LGPL = "/usr/share/common-licenses/LGPL-2.1"
+# How the notice names the build of the C library: its source package and
+# version, as Built-Using names them.
+GLIBC_BUILD = re.compile(r"Debian's build of its source package\s+(glibc) (\S+),")
 
 
 def read_bytes(path):
@@ -368,12 +371,12 @@ class Package(unittest.TestCase):
             parts = file.read().split(NOTICE_RULE)
         self.assertEqual(len(parts), 3, "the notice, the library's copyright, the licence")
         holds, copyright, licence = parts
-        build = re.search(r"Debian's build of its source package\s+(glibc \S+),", holds)
+        build = GLIBC_BUILD.search(holds)
         self.assertIsNotNone(build, "the build of the C library named")
         self.assertIn("GNU C Library", copyright)
         self.assertIn("Version 2.1, February 1999", licence)
         if not ARGS.archive:
-            self.assertEqual(build.group(1), " ".join(glibc_source()))
+            self.assertEqual(build.groups(), glibc_source())
             for carried, installed in [(copyright, GLIBC_COPYRIGHT), (licence, LGPL)]:
                 with open(installed, encoding="utf-8") as file:
                     self.assertEqual(carried, file.read(), installed)
@@ -431,9 +434,9 @@ class Package(unittest.TestCase):
         # The copyright tells of the build of the C library that Built-Using
         # names, and where Debian keeps its notices.
         copyright = read_bytes(os.path.join(usr, "share/doc/renban/copyright")).decode()
-        build = re.search(r"Debian's build of its source package\s+glibc (\S+),", copyright)
+        build = GLIBC_BUILD.search(copyright)
         self.assertIsNotNone(build, "the copyright's notice of the C library")
-        self.assertEqual(field.get("Built-Using"), f"glibc (= {build.group(1)})")
+        self.assertEqual(field.get("Built-Using"), "{} (= {})".format(*build.groups()))
         for installed in (GLIBC_COPYRIGHT, LGPL):
             self.assertIn(installed, copyright)
         # As dpkg counts what the package holds: each file in whole KiB,
