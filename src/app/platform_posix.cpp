@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <initializer_list>
 
+#include "console/locale_charset.h"
 #include "console/system_streams.h"
 
 namespace {
@@ -124,6 +126,11 @@ void restore_standard_streams() {}
 
 closing_window_pause pause_for_closing_window() {
     return nullptr;  // a terminal's window outlives the programs it runs
+}
+
+text_charset charset_for_texts() {
+    return charset_of_locale_variables(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                       std::getenv("LANG"));
 }
 
 std::streambuf* standard_input() {

@@ -229,6 +229,10 @@ closing_window_pause pause_for_closing_window() {
     return own_console ? wait_for_key_press : nullptr;
 }
 
+text_charset charset_for_texts() {
+    return text_charset::cp932;
+}
+
 std::streambuf* standard_input() {
     static system_input input(read_standard_input);
     if (!is_console(GetStdHandle(STD_INPUT_HANDLE))) {

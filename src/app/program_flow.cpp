@@ -95,7 +95,7 @@ int run_on_standard_streams() {
     try {
         // An answers file saved with a byte order mark reads as one without.
         byte_order_mark_skipped input(standard_input());
-        console con{&input, standard_output(), pause_for_closing_window()};
+        console con{&input, standard_output(), pause_for_closing_window(), charset_for_texts()};
         run_on_console(con);
     } catch (const std::bad_alloc&) {
         standard_output()->pubsync();  // what was shown, shown whole

@@ -12,7 +12,7 @@
 int run_on_console(console& con);
 
 // The entry's run: prepares standard input and output (platform.h), runs the
-// program on a console over them as above, puts them back as they were found,
-// and returns 1, even where the system runs out of memory or the input can't
-// be read.
+// program on a console over them as above, its texts in the character set
+// that the platform tells, puts them back as they were found, and returns 1,
+// even where the system runs out of memory or the input can't be read.
 int run_on_standard_streams();

@@ -1,7 +1,8 @@
 // The console: the two byte streams through which the user and the program
 // talk. The program flow binds them to standard input and output; tests bind
-// them to memory. Bytes pass through untouched, with no locale and no
-// conversion between them and the streams.
+// them to memory. Bytes pass through untouched, with no conversion between
+// them and the streams: the character set of the console decides only which
+// spelling of the program's own texts it is shown (texts.h).
 #pragma once
 
 #include <streambuf>
@@ -13,11 +14,17 @@
 // read.
 using closing_window_pause = void (*)();
 
+// The character set in which the console shows the program's texts: code
+// page 932, as the catalogue stores them, or UTF-8, for a terminal that
+// shows UTF-8. Answers are bytes in either, taken as they come.
+enum class text_charset { cp932, utf8 };
+
 struct console {
     std::streambuf* input;
     std::streambuf* output;
     // Null where the window stays or there is none.
     closing_window_pause pause_before_closing = nullptr;
+    text_charset charset = text_charset::cp932;
     // Set once a read has met the end of the input: the user has left.
     bool input_ended = false;
 };

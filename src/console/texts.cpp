@@ -1,6 +1,10 @@
 #include "console/texts.h"
 
+#include <array>
+#include <cstddef>
 #include <iterator>
+
+#include "console/cp932_to_utf8.h"
 
 namespace {
 
@@ -93,14 +97,64 @@ constexpr bool in_id_order() {
 static_assert(std::size(CATALOGUE) == TEXT_COUNT && in_id_order(),
               "the catalogue holds every text once, in the order of text_id");
 
+// ---- The catalogue in UTF-8, made from the one above ----------------------
+
+constexpr bool every_character_convertible() {
+    for (const text_entry& entry : CATALOGUE) {
+        if (utf8_size_of_cp932(entry.text) == NOT_CONVERTIBLE ||
+            utf8_size_of_cp932(entry.after_url) == NOT_CONVERTIBLE) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(every_character_convertible(),
+              "a text holds a character that cp932_to_utf8.h doesn't know: add its row there");
+
+constexpr std::size_t utf8_catalogue_size() {
+    std::size_t size = 0;
+    for (const text_entry& entry : CATALOGUE) {
+        size += utf8_size_of_cp932(entry.text) + utf8_size_of_cp932(entry.after_url);
+    }
+    return size;
+}
+
+// Every text and its part after the URL, one after another.
+constexpr std::array<char, utf8_catalogue_size()> UTF8_BYTES = [] {
+    std::array<char, utf8_catalogue_size()> bytes{};
+    char* out = bytes.data();
+    for (const text_entry& entry : CATALOGUE) {
+        out = put_utf8_of_cp932(entry.text, out);
+        out = put_utf8_of_cp932(entry.after_url, out);
+    }
+    return bytes;
+}();
+
+constexpr std::array<text_entry, TEXT_COUNT> UTF8_CATALOGUE = [] {
+    std::array<text_entry, TEXT_COUNT> entries{};
+    std::size_t at = 0;
+    const auto next_piece = [&at](std::string_view cp932_text) {
+        const std::size_t size = utf8_size_of_cp932(cp932_text);
+        const std::string_view piece(UTF8_BYTES.data() + at, size);
+        at += size;
+        return piece;
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const text_entry& entry = CATALOGUE[i];
+        const std::string_view text = next_piece(entry.text);
+        entries[i] = {entry.id, text, next_piece(entry.after_url), entry.line_break};
+    }
+    return entries;
+}();
+
 }  // namespace
 
-const text_entry& catalogue_entry(text_id id) {
-    return CATALOGUE[id];
+const text_entry& catalogue_entry(text_id id, text_charset charset) {
+    return charset == text_charset::utf8 ? UTF8_CATALOGUE[id] : CATALOGUE[id];
 }
 
 void show_text(console& con, text_id id, std::string_view url) {
-    const text_entry& entry = catalogue_entry(id);
+    const text_entry& entry = catalogue_entry(id, con.charset);
     show_bytes(con, entry.text);
     show_bytes(con, url);
     show_bytes(con, entry.after_url);

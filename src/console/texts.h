@@ -1,7 +1,9 @@
 // The catalogue of the program's fixed texts. Every text is a byte string in
-// code page 932 (Shift_JIS) and reaches the console exactly as stored; a text
-// either ends its line with CR LF or is a prompt that the answer follows on
-// the same line.
+// code page 932 (Shift_JIS) and reaches a console in that character set
+// exactly as stored; a console in UTF-8 is shown the same words in UTF-8,
+// converted from the catalogue when the program is compiled. A text either
+// ends its line with CR LF or is a prompt that the answer follows on the same
+// line.
 #pragma once
 
 #include <string_view>
@@ -54,8 +56,9 @@ struct text_entry {
     bool line_break;
 };
 
-const text_entry& catalogue_entry(text_id id);
+const text_entry& catalogue_entry(text_id id, text_charset charset = text_charset::cp932);
 
-// Writes the text; a URL text carries `url` in its place. Nothing is flushed
-// here: the console flushes when the program waits for an answer.
+// Writes the text in the console's character set; a URL text carries `url`,
+// as it is, in its place. Nothing is flushed here: the console flushes when
+// the program waits for an answer.
 void show_text(console& con, text_id id, std::string_view url = {});

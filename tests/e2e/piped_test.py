@@ -10,13 +10,14 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import renban_run  # noqa: E402
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
+from renban_texts import (CP932, MENU, QUESTIONS, UTF8, confirmation, text, texts,  # noqa: E402
+                          url_list)
 
 PROGRAM = None
 
 
-def run(typed, prepare=None):
-    return renban_run.run(PROGRAM, typed, prepare)
+def run(typed, prepare=None, locale=None, env=None):
+    return renban_run.run(PROGRAM, typed, prepare, locale=locale, env=env)
 
 
 def earlier_list(folder):
@@ -78,6 +79,69 @@ class EndToEnd(unittest.TestCase):
                 self.assertEqual(listed, b"old001.jpg\r\nold002.jpg\r\n")
                 self.assertEqual(status, 1)
                 self.assertEqual(run(typed)[1], None, "no list file is created")
+
+
+class CharacterSetOfTheTexts(unittest.TestCase):
+    """On Linux the locale that the user set chooses the texts' character set;
+    on Windows they are code page 932 whatever it is. Answers are bytes in
+    either, taken and written as they came."""
+
+    def test_the_first_locale_variable_set_chooses(self):
+        cases = [
+            ({}, CP932),
+            ({"LANG": "C"}, CP932),
+            ({"LANG": "POSIX"}, CP932),
+            ({"LANG": "C.UTF-8"}, UTF8),
+            ({"LANG": "ja_JP.UTF-8"}, UTF8),
+            ({"LANG": "en_US.utf8"}, UTF8),
+            ({"LANG": "ja_JP.UTF-8@cjkwide"}, UTF8),
+            ({"LC_CTYPE": "UTF-8"}, UTF8),
+            ({"LANG": "ja_JP.SJIS"}, CP932),
+            ({"LANG": "ja_JP"}, CP932),
+            ({"LC_ALL": "C", "LANG": "ja_JP.UTF-8"}, CP932),
+            ({"LC_ALL": "", "LANG": "ja_JP.UTF-8"}, UTF8),
+            ({"LC_CTYPE": "ja_JP.UTF-8", "LANG": "C"}, UTF8),
+            ({"LC_MESSAGES": "ja_JP.UTF-8"}, CP932),
+        ]
+        windows = renban_run.is_windows_build(PROGRAM)
+        with tempfile.TemporaryDirectory(prefix="renban-no-locales-") as no_locales:
+            # No locale files can be found, as on a machine that never
+            # generated ja_JP.UTF-8, or for a static program.
+            for variables, charset in cases:
+                charset = CP932 if windows else charset
+                with self.subTest(**variables):
+                    screen, listed, _ = run(b"1 img 001 002 jpg 1\n", locale=variables,
+                                            env={"LOCPATH": no_locales})
+                    self.assertEqual(screen, texts(*MENU, *QUESTIONS[1], charset=charset)
+                                     + confirmation(b"img001.jpg", b"img002.jpg", charset)
+                                     + text("TEXT_DONE", charset=charset))
+                    self.assertEqual(listed, url_list([b"img001.jpg", b"img002.jpg"]))
+
+    def test_utf8_texts_around_answers_as_typed(self):
+        if renban_run.is_windows_build(PROGRAM):
+            self.skipTest("the Windows build shows code page 932 under any locale")
+        utf8 = renban_run.UTF8_LOCALE
+        part = "画像/".encode()
+        screen, listed, status = run(b"2 " + part + b" 1 2 \xe3\x81\x82 jpg 1\n", locale=utf8)
+        lines = [part + b"1\xe3\x81\x82.jpg", part + b"2\xe3\x81\x82.jpg"]
+        self.assertEqual(screen, texts(*MENU, *QUESTIONS[2], charset=UTF8)
+                         + confirmation(*lines, UTF8) + text("TEXT_DONE", charset=UTF8))
+        self.assertEqual(listed, url_list(lines))
+        self.assertEqual(status, 1)
+        # The tests' refusals, in UTF-8; widths count bytes, and a full-width
+        # digit is three of them in UTF-8, two in code page 932.
+        screen, listed, _ = run(b"1 p 100 99 j 1\n", locale=utf8)
+        self.assertEqual(screen, texts(*MENU, *QUESTIONS[1], "ERR_DIGITS", "ERR_ORDER",
+                                       charset=UTF8))
+        self.assertEqual(listed, b"")
+        # A full-width digit is no digit: "１" counts as 0.
+        screen, listed, _ = run("1 p １ 003 j 1\n".encode(), locale=utf8)
+        self.assertEqual(screen, texts(*MENU, *QUESTIONS[1], charset=UTF8)
+                         + confirmation("p１.j".encode(), b"p003.j", UTF8)
+                         + text("TEXT_DONE", charset=UTF8))
+        self.assertEqual(listed, url_list([b"p000.j", b"p001.j", b"p002.j", b"p003.j"]))
+        screen, listed, _ = run("1 p １ 003 j 1\n".encode("cp932"))
+        self.assertEqual(screen, texts(*MENU, *QUESTIONS[1], "ERR_DIGITS"))
 
 
 if __name__ == "__main__":

@@ -48,8 +48,8 @@ def shown_before_list(typed):
         # A sanitized program runs without LeakSanitizer, which stops the
         # program with a ptrace of its own and can't while strace traces it;
         # other builds ignore the variable.
-        env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "")
-                   + ":detect_leaks=0")
+        leaks_off = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        env = renban_run.program_environment(extra={"ASAN_OPTIONS": leaks_off})
         run = subprocess.run([STRACE, "-f", "-qq", "-y", "-e", "trace=write", "-o", trace,
                               *PROGRAM], input=typed + b"\n", capture_output=True, cwd=folder,
                              env=env, timeout=renban_run.HANG_LIMIT_SECONDS)

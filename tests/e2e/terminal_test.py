@@ -17,7 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import renban_run  # noqa: E402
-from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
+from renban_texts import MENU, QUESTIONS, UTF8, confirmation, text, texts, url_list  # noqa: E402
 
 PROGRAM = None
 # How long a prompt may take to show; far beyond what a working program needs.
@@ -25,7 +25,7 @@ PROMPT_LIMIT_SECONDS = 20
 
 
 class Terminal:
-    def __init__(self, folder, nonblocking=False):
+    def __init__(self, folder, nonblocking=False, locale=None):
         self.master, slave = pty.openpty()
         # Raw: the screen gets the program's bytes unchanged, and typed bytes
         # reach the program without being echoed or turned into others.
@@ -34,7 +34,8 @@ class Terminal:
             # As a program that crashed may leave a terminal: a read with
             # nothing typed yet fails at once (EAGAIN) rather than waiting.
             os.set_blocking(slave, False)
-        self.process = subprocess.Popen(PROGRAM, stdin=slave, stdout=slave, cwd=folder)
+        self.process = subprocess.Popen(PROGRAM, stdin=slave, stdout=slave, cwd=folder,
+                                        env=renban_run.program_environment(locale))
         os.close(slave)
         self.screen = b""
 
@@ -67,10 +68,10 @@ class Terminal:
 
 
 class TypingAtThePrompts(unittest.TestCase):
-    def run_dialogue(self, steps, closing, nonblocking=False):
+    def run_dialogue(self, steps, closing, nonblocking=False, locale=None):
         """`steps` pairs what the screen shows next with the answer typed then."""
         with tempfile.TemporaryDirectory(prefix="renban-tty-") as folder:
-            terminal = Terminal(folder, nonblocking)
+            terminal = Terminal(folder, nonblocking, locale)
             try:
                 shown = b""
                 for expected, answer in steps:
@@ -104,6 +105,26 @@ class TypingAtThePrompts(unittest.TestCase):
                  (confirmation(b"img001.jpg", b"img002.jpg"), b"0")]
         listed = self.run_dialogue(steps, b"")
         self.assertEqual(listed, b"")
+
+    def test_each_format_at_a_utf8_terminal(self):
+        """The texts in UTF-8 under a UTF-8 locale, and a Japanese part typed
+        there reaches the screen and the list as typed."""
+        part = "画像".encode()
+        sessions = [
+            (1, [part, b"08", b"10", b"jpg"], [part + b"08.jpg", part + b"09.jpg", part + b"10.jpg"]),
+            (2, [b"a/", b"01", b"02", "_表".encode(), b"png"],
+             [b"a/01_\xe8\xa1\xa8.png", b"a/02_\xe8\xa1\xa8.png"]),
+            (3, [b"v", b"1", b"2", b"_", b"11", b"12", b"p", b"gif"], [b"v1_11p.gif", b"v2_12p.gif"]),
+        ]
+        for format_number, answers, lines in sessions:
+            with self.subTest(format=format_number):
+                steps = [(texts(*MENU, charset=UTF8), b"%d" % format_number)]
+                steps += [(text(prompt, charset=UTF8), answer)
+                          for prompt, answer in zip(QUESTIONS[format_number], answers)]
+                steps.append((confirmation(lines[0], lines[-1], UTF8), b"1"))
+                listed = self.run_dialogue(steps, text("TEXT_DONE", charset=UTF8),
+                                           locale=renban_run.UTF8_LOCALE)
+                self.assertEqual(listed, url_list(lines))
 
 
 if __name__ == "__main__":

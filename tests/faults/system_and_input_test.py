@@ -230,7 +230,8 @@ def limit_address_space(limit):
 def address_space_at_menu():
     """The most address space the program has used by the time it shows its
     menu (VmPeak), in bytes."""
-    child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             env=renban_run.program_environment())
     try:
         renban_run.read_until(child, texts(*MENU))
         with open(f"/proc/{child.pid}/status") as status:

@@ -10,8 +10,10 @@
 // - any other run (a failed test, a refusal, an answer past the limit, the
 //   end of input) leaves the list empty, or creates none when the choice is
 //   not a format.
-// The model reads the input on its own and shares no code with the program;
-// the texts it looks for on the screen are the tests' own (renban_texts.h).
+// Each input runs twice, with the texts in code page 932 and in UTF-8, and
+// both runs must hold. The model reads the input on its own and shares no
+// code with the program; the texts it looks for on the screen are the tests'
+// own (renban_texts.h), in the run's character set.
 // A failed check prints what differs and aborts, which the fuzzer reports.
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -238,43 +241,36 @@ std::optional<std::string> file_bytes(const char* name) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-std::string shown_by(std::string_view typed) {
+std::string shown_by(std::string_view typed, text_charset charset) {
     std::stringbuf input{std::string(typed)};
     std::stringbuf output;
-    console con{&input, &output};
+    console con{&input, &output, nullptr, charset};
     check(run_on_console(con) == 1, "the exit status is not 1");
     return output.str();
 }
 
-// What the screen shows last when the list has been written.
-const std::string DONE_SHOWN = spelled_bytes(TEXT_DONE);
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view typed(reinterpret_cast<const char*>(data), size);
-    const model m = expect(typed);
-    if (m.expected == outcome::list &&
-        m.line_count * static_cast<std::int64_t>(size + 24) > LIST_BYTES_LIMIT) {
-        return -1;
-    }
+// One run in one character set of the texts, checked against the model; the
+// list is the same bytes in either.
+void check_run(std::string_view typed, const model& m, text_charset charset) {
     std::filesystem::remove("uho.txt");
-    const std::string screen = shown_by(typed);
+    const std::string screen = shown_by(typed, charset);
     const std::optional<std::string> list = file_bytes("uho.txt");
 
     if (m.expected == outcome::no_file) {
         check(!list, "a list file was created without a format chosen");
-        return 0;
+        return;
     }
     check(list.has_value(), "no list file after a format was chosen");
     const std::vector<std::string> lines = whole_lines(*list);
+    // What the screen shows last when the list has been written.
+    const std::string done_shown = spelled_bytes(TEXT_DONE, {}, charset);
     const bool done =
-        screen.size() >= DONE_SHOWN.size() &&
-        screen.compare(screen.size() - DONE_SHOWN.size(), DONE_SHOWN.size(), DONE_SHOWN) == 0;
+        screen.size() >= done_shown.size() &&
+        screen.compare(screen.size() - done_shown.size(), done_shown.size(), done_shown) == 0;
     if (m.expected == outcome::empty_list) {
         check(list->empty(), "a list was written without a confirmed run");
         check(!done, "the done text after no list");
-        return 0;
+        return;
     }
     check(static_cast<std::int64_t>(lines.size()) == m.line_count,
           "the list has " + std::to_string(lines.size()) + " lines, not " +
@@ -291,9 +287,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (!m.second_counter ||
          m.counter2.start_text == zero_filled(m.counter2.start, m.counter2.start_text.size()));
     if (typed_as_written) {
-        check(screen.find(spelled_bytes(TEXT_FIRST_URL, lines.front())) != std::string::npos,
-              "the first URL shown is not the first line");
+        check(
+            screen.find(spelled_bytes(TEXT_FIRST_URL, lines.front(), charset)) != std::string::npos,
+            "the first URL shown is not the first line");
     }
     check(done, "no done text after the list");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view typed(reinterpret_cast<const char*>(data), size);
+    const model m = expect(typed);
+    if (m.expected == outcome::list &&
+        m.line_count * static_cast<std::int64_t>(size + 24) > LIST_BYTES_LIMIT) {
+        return -1;
+    }
+    // The texts' character set changes the screen only: each input runs in
+    // both.
+    for (const text_charset charset : {text_charset::cp932, text_charset::utf8}) {
+        check_run(typed, m, charset);
+    }
     return 0;
 }

@@ -16,6 +16,24 @@ HANG_LIMIT_SECONDS = 60
 SKIPPED = 77
 
 
+# The locale that the tests give the program unless a test names its own: C,
+# whose texts are code page 932, whatever the locale of whoever runs the tests.
+PLAIN_LOCALE = {"LC_ALL": "C"}
+# A UTF-8 locale that every machine has, for texts in UTF-8.
+UTF8_LOCALE = {"LC_ALL": "C.UTF-8"}
+
+
+def program_environment(locale=None, extra=None):
+    """The environment that the program runs in: the caller's, with its
+    locale variables (LANG, LC_*) taken out, and `locale`'s given instead
+    (PLAIN_LOCALE where it is None), then `extra` added."""
+    env = {name: value for name, value in os.environ.items()
+           if name != "LANG" and not name.startswith("LC_")}
+    env.update(PLAIN_LOCALE if locale is None else locale)
+    env.update(extra or {})
+    return env
+
+
 def command(arguments):
     """The command that runs the program: its path, behind an emulator (wine)
     for a build of another system."""
@@ -37,7 +55,7 @@ def is_windows_build(program):
 
 
 def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preexec=None,
-        reader_leaves_after=None, folder=None, env=None):
+        reader_leaves_after=None, folder=None, env=None, locale=None):
     """Runs `program` in a fresh folder; returns (screen, list, status).
 
     `program` is the program's path, or a list: a command that runs it.
@@ -50,13 +68,14 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
     With `reader_leaves_after`, the reader of the screen goes away once the
     screen shows those bytes (before `typed_later` is sent): the screen is
     what it read. `folder` runs the program there in place of a fresh folder.
-    `env`, when given, is added to the environment.
+    `env`, when given, is added to the environment, and `locale` sets its locale
+    variables (program_environment()).
     `list` is None when no file uho.txt exists afterwards.
     """
     if folder is None:
         with tempfile.TemporaryDirectory(prefix="renban-e2e-") as fresh:
             return run(program, typed, prepare, typed_later, close_stdout, preexec,
-                       reader_leaves_after, fresh, env)
+                       reader_leaves_after, fresh, env, locale)
     if prepare:
         prepare(folder)
     argv = program if isinstance(program, list) else [program]
@@ -64,7 +83,7 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
         argv = ["sh", "-c", 'exec "$0" "$@" >&-', *argv]
     child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, cwd=folder, preexec_fn=preexec,
-                             env=dict(os.environ, **env) if env else None)
+                             env=program_environment(locale, env))
     feeder = None
     if not isinstance(typed, bytes):
         feeder = threading.Thread(target=feed, args=(child.stdin, typed), daemon=True)

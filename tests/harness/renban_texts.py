@@ -1,13 +1,19 @@
 """The program's texts as a reader sees them, and the bytes it shows for them.
 
 Kept apart from the program's own catalogue: the bytes here come from Python's
-cp932 codec, so a mistyped byte on either side shows up as a difference. This
+codecs, cp932 and UTF-8, so a mistyped byte on either side shows up as a
+difference. This
 is the tests' only spelling of the texts: the C++ tests (unit, fuzz) include
 them as renban_texts.h, which the build writes from TEXTS with
 renban_texts_header.py, in the order of the program's text_id.
 """
 
 LINE_BREAK = b"\r\n"
+
+# The character sets of the texts, as Python's codecs name them: code page 932
+# as the program stores them, and UTF-8, which it shows under a UTF-8 locale.
+CP932 = "cp932"
+UTF8 = "utf-8"
 
 # Identifier (the program's text_id, in its order) -> (text, whether a line
 # break follows). "{url}" marks where the URL goes in the two URL texts.
@@ -58,20 +64,22 @@ QUESTIONS = {
 }
 
 
-def text(name, url=b""):
-    """The bytes shown for one text; `url` is bytes, inserted as they are."""
+def text(name, url=b"", charset=CP932):
+    """The bytes shown for one text in `charset`; `url` is bytes, inserted as
+    they are."""
     words, line_break = TEXTS[name]
     before, _, after = words.partition("{url}")
-    shown = before.encode("cp932") + url + after.encode("cp932")
+    shown = before.encode(charset) + url + after.encode(charset)
     return shown + (LINE_BREAK if line_break else b"")
 
 
-def texts(*names):
-    return b"".join(text(name) for name in names)
+def texts(*names, charset=CP932):
+    return b"".join(text(name, charset=charset) for name in names)
 
 
-def confirmation(first, last):
-    return text("TEXT_FIRST_URL", first) + text("TEXT_LAST_URL", last) + text("ASK_CONFIRM")
+def confirmation(first, last, charset=CP932):
+    return (text("TEXT_FIRST_URL", first, charset) + text("TEXT_LAST_URL", last, charset)
+            + text("ASK_CONFIRM", charset=charset))
 
 
 def url_list(lines):

@@ -59,12 +59,14 @@ constexpr bool spelled_in_id_order() {{
 static_assert(std::size(SPELLED_TEXTS) == TEXT_COUNT && spelled_in_id_order(),
               "renban_texts.py's TEXTS holds every text once, in the order of text_id");
 
-// The bytes shown for one text, as renban_texts.py's text() makes them: `url`
-// goes in as it is.
-inline std::string spelled_bytes(text_id id, std::string_view url = {{}}) {{
+// The bytes shown for one text in a console's character set, as
+// renban_texts.py's text() makes them: `url` goes in as it is.
+inline std::string spelled_bytes(text_id id, std::string_view url = {{}},
+                                 text_charset charset = text_charset::cp932) {{
     const spelled_text& text = SPELLED_TEXTS[id];
-    std::string bytes(text.shown);
-    bytes.append(url).append(text.shown_after_url);
+    const bool utf8 = charset == text_charset::utf8;
+    std::string bytes(utf8 ? text.readable : text.shown);
+    bytes.append(url).append(utf8 ? text.readable_after_url : text.shown_after_url);
     if (text.line_break) {{
         bytes.append(SPELLED_LINE_BREAK);
     }}

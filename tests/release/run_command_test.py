@@ -1,6 +1,6 @@
 """The README's run command needs only CMake and a C++20 compiler: with
 GoogleTest and Python out of CMake's reach, the sources configure, build
-renban and nothing else, and renban runs. Asked for the tests on such a
+renban and nothing else, and renban runs, in Japanese at a UTF-8 terminal. Asked for the tests on such a
 machine, configuring stops and names all that is missing at once, and the
 run command, as the README gives it, still works afterwards.
 
@@ -16,6 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import renban_run  # noqa: E402
+import renban_texts  # noqa: E402
 
 CMAKE = None
 SOURCES = None
@@ -65,9 +66,13 @@ class RunCommand(unittest.TestCase):
         subprocess.run([CMAKE, "--build", self.build, "-j", "2"], check=True,
                        capture_output=True)
         self.assertEqual(executables(self.build), ["renban"])
-        _, listed, status = renban_run.run(os.path.join(self.build, "renban"),
-                                           b"1 img 001 003 jpg 1\n")
+        # As at a UTF-8 terminal: the Japanese in UTF-8.
+        screen, listed, status = renban_run.run(os.path.join(self.build, "renban"),
+                                                b"1 img 001 003 jpg 1\n",
+                                                locale=renban_run.UTF8_LOCALE)
         self.assertEqual((listed, status), (LISTED, 1))
+        self.assertTrue(screen.startswith(renban_texts.text("TEXT_INTRO",
+                                                            charset=renban_texts.UTF8)))
 
     def test_survives_a_test_configure_that_stopped(self):
         # A copy of the sources, as the presets build inside them.

@@ -214,7 +214,7 @@ class Run:
         # program with strace.
         child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, cwd=self.folder, preexec_fn=limits,
-                                 env=dict(os.environ, **env) if env else None,
+                                 env=renban_run.program_environment(extra=env),
                                  start_new_session=True)
         out = {}
         readers = [threading.Thread(target=lambda name, stream: out.update({name: stream.read()}),

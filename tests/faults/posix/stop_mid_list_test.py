@@ -36,7 +36,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 import renban_run  # noqa: E402
-from renban_texts import text  # noqa: E402
+from renban_texts import MENU, QUESTIONS, UTF8, confirmation, text, texts  # noqa: E402
 
 PROGRAM = None
 STOP_MID_WRITE = None
@@ -85,10 +85,11 @@ LONG_LIST = 100000000
 
 class Run:
     """The program started in `folder` on `typed`, its screen and errors read
-    as it goes; `env` is added to the environment. It starts with the signals
-    `blocked` blocked and no other, and those `ignored` ignored."""
+    as it goes; `env` is added to the environment, and `locale` is its locale
+    (renban_run.program_environment()). It starts with the signals `blocked`
+    blocked and no other, and those `ignored` ignored."""
 
-    def __init__(self, folder, typed, env=None, blocked=(), ignored=()):
+    def __init__(self, folder, typed, env=None, blocked=(), ignored=(), locale=None):
         def started():
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
@@ -96,7 +97,7 @@ class Run:
                 signal.signal(stop, signal.SIG_IGN)
         self.child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, cwd=folder, preexec_fn=started,
-                                      env=dict(os.environ, **env) if env else None)
+                                      env=renban_run.program_environment(locale, env))
         self.out = {}
         self.readers = [threading.Thread(target=self.read, args=(name, stream), daemon=True)
                         for name, stream in (("screen", self.child.stdout),
@@ -192,6 +193,18 @@ class StopMidList(unittest.TestCase):
                               {**stopped_mid_write(write, stops), **faults})
                     status = run.end()
                     self.check(run, status, min(stops), list_in(folder), listed_lines(1, kept))
+
+    def test_stopped_under_a_utf8_locale(self):
+        # The screen up to the stop in UTF-8, and nothing after it.
+        with tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
+            run = Run(folder, answers(SHORT_LIST), stopped_mid_write(2, [signal.SIGINT]),
+                      locale=renban_run.UTF8_LOCALE)
+            status = run.end()
+            self.check(run, status, signal.SIGINT, list_in(folder),
+                       listed_lines(1, 2 * LINES_A_BLOCK))
+            self.assertEqual(run.out["screen"], texts(*MENU, *QUESTIONS[1], charset=UTF8)
+                             + confirmation(listed_lines(1, 1)[:-2],
+                                            listed_lines(SHORT_LIST, 1)[:-2], UTF8))
 
     def test_a_stop_that_whoever_started_it_blocked_or_ignored(self):
         # Sent inside a write, it ends nothing: the whole list is written.
