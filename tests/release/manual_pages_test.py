@@ -2,7 +2,8 @@
 (man/renban.ja.1), as a reader meets them: mandoc's lint finds nothing to
 warn of; man and mandoc render each without a word on standard error and
 with no line wider than 80 columns, a full-width character taking two; the
-NAME section gives apropos its line; the title line names the project's
+NAME section gives apropos its line; the sections stand in the order that
+man-pages(7) gives; the title line names the project's
 version and the date of its release in the changelog; and the exit statuses are exactly those that README.md's "How a
 run ends" tells of, each signal's status naming that signal.
 
@@ -40,6 +41,17 @@ RENDERERS = {
     "mandoc": ["mandoc", "-T", "utf8"],
 }
 
+# The sections that man-pages(7) names, in the order it gives them; a page's
+# own sections (ANSWERS) may stand between them.
+SECTION_ORDER = ["NAME", "SYNOPSIS", "CONFIGURATION", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+                 "RETURN VALUE", "ERRORS", "ENVIRONMENT", "FILES", "ATTRIBUTES", "VERSIONS",
+                 "STANDARDS", "HISTORY", "NOTES", "CAVEATS", "BUGS", "EXAMPLES", "AUTHORS",
+                 "REPORTING BUGS", "COPYRIGHT", "SEE ALSO"]
+# The Japanese page's headings, as the English page names them.
+JAPANESE_HEADINGS = {"名前": "NAME", "書式": "SYNOPSIS", "説明": "DESCRIPTION",
+                     "入力のきまり": "ANSWERS", "終了ステータス": "EXIT STATUS",
+                     "環境変数": "ENVIRONMENT", "ファイル": "FILES", "注意": "NOTES", "例": "EXAMPLES",
+                     "関連項目": "SEE ALSO"}
 # An item of EXIT STATUS: .TP, the status alone as its tag, and what it tells.
 STATUS_ITEM = re.compile(r"^\.TP[^\n]*\n(?:\.B )?(\d+)\n(.*?)(?=^\.(?:TP|PP|SH)|\Z)",
                          re.MULTILINE | re.DOTALL)
@@ -150,6 +162,18 @@ class ManualPages(unittest.TestCase):
                 _, _, date, source, *_ = shlex.split(title)
                 self.assertEqual(source, f"renban {project_version()}")
                 self.assertEqual(date, released.date().isoformat())
+
+    def test_sections_in_the_order_of_man_pages(self):
+        """Each page's sections in man-pages(7)'s order, the Japanese page's
+        the same as the English page's."""
+        def headings(page):
+            found = re.findall(r'^\.SH "?([^"\n]+)"?$', read(page_path(page)), re.MULTILINE)
+            return [JAPANESE_HEADINGS.get(heading, heading) for heading in found]
+        english, japanese = (headings(page) for page, _, _ in PAGES)
+        self.assertEqual(japanese, english)
+        named = [heading for heading in english if heading in SECTION_ORDER]
+        self.assertEqual(named, sorted(named, key=SECTION_ORDER.index))
+        self.assertIn("ENVIRONMENT", named)
 
     def test_exit_statuses_are_the_guides(self):
         statuses, offset = guide_statuses()

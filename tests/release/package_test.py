@@ -219,11 +219,19 @@ class Package(unittest.TestCase):
 
     def runs_a_dialogue(self, program):
         """The program, started from the folder it was unpacked into, writes
-        the list of a dialogue there."""
-        screen, listed, status = renban_run.run(ARGS.emulator + [program], TYPED,
-                                                folder=os.path.dirname(program))
-        self.assertEqual((listed, status), (LISTED, 1))
-        self.assertIn(renban_texts.text("TEXT_DONE"), screen)
+        the list of a dialogue there, its texts in code page 932 under the C
+        locale, and under a UTF-8 one in UTF-8 on Linux, with no locale files
+        at hand, as a static program has none."""
+        utf8 = renban_texts.CP932 if program.endswith(".exe") else renban_texts.UTF8
+        for locale, charset in [(None, renban_texts.CP932), ({"LANG": "ja_JP.UTF-8"}, utf8)]:
+            with self.subTest(locale=locale):
+                screen, listed, status = renban_run.run(ARGS.emulator + [program], TYPED,
+                                                        folder=os.path.dirname(program),
+                                                        locale=locale)
+                self.assertEqual((listed, status), (LISTED, 1))
+                self.assertTrue(screen.startswith(renban_texts.text("TEXT_INTRO",
+                                                                    charset=charset)))
+                self.assertIn(renban_texts.text("TEXT_DONE", charset=charset), screen)
 
     def test_checksum_verifies(self):
         """As a user checks a download: the checksum file beside it."""
@@ -408,11 +416,13 @@ class Package(unittest.TestCase):
         field = dict(re.findall(r"^([A-Za-z-]+): ?(.*)$", fields, re.MULTILINE))
         for name, value in [("Package", "renban"), ("Version", VERSION),
                             ("Architecture", "amd64"), ("Section", "utils"),
-                            ("Priority", "optional"), ("Recommends", "luit"),
+                            ("Priority", "optional"),
                             ("Maintainer", f"The renban authors <{CONTACT}>")]:
             self.assertEqual(field.get(name), value, name)
         self.assertIn(CONTACT.encode(), source_bytes("README.md"), "the contact, as the guide")
         self.assertNotIn("Depends", field, "a static program depends on nothing")
+        self.assertNotIn("Recommends", field, "it shows its texts in the terminal's own "
+                         "character set, with no converter")
         if not ARGS.archive:  # built here, with this machine's C library
             self.assertEqual(field.get("Built-Using"), "{} (= {})".format(*glibc_source()))
         self.assertRegex(field.get("Built-Using", ""), r"^glibc \(= [^)]+\)$")
