@@ -70,8 +70,8 @@ closing_window_pause pause_for_closing_window();
 // The character set in which the program's texts are shown.
 //
 // POSIX: the one that the user's locale names (console/locale_charset.h):
-// UTF-8 where LC_ALL, LC_CTYPE or LANG, the first of them set, names UTF-8,
-// and code page 932 otherwise. Only the variables are read, never the
+// UTF-8 where LC_ALL, LC_CTYPE or LANG, the first of them that is set and not
+// empty, names UTF-8, and code page 932 otherwise. Only the variables are read, never the
 // system's locale files, which a static program can't use.
 //
 // Windows: code page 932, which a console is set to for the run, and which a

@@ -3,7 +3,7 @@
 // answers may be typed ahead on one line and later questions take them
 // without waiting. Whitespace is exactly blank, tab, line feed, carriage
 // return, vertical tab and form feed; bytes 0x80 to 0xFF never are, so
-// double-byte characters pass whole.
+// multi-byte characters, Shift_JIS's and UTF-8's alike, pass whole.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,8 @@
 // catalogue is spelled once, in code page 932, and a UTF-8 terminal is shown
 // the same words. The conversion knows what the catalogue holds, no more:
 // ASCII, the kana, and the other double-byte characters in the table below.
-// Each is converted as code page 932 maps it, where every converter agrees.
+// Each is converted as code page 932 maps it, which the Windows console
+// shows.
 // A text holding any other character has no UTF-8 size, and the catalogue
 // then fails to compile; add the character's row, in the order of its code.
 #pragma once

@@ -128,13 +128,13 @@ class CharacterSetOfTheTexts(unittest.TestCase):
                          + confirmation(*lines, UTF8) + text("TEXT_DONE", charset=UTF8))
         self.assertEqual(listed, url_list(lines))
         self.assertEqual(status, 1)
-        # The tests' refusals, in UTF-8; widths count bytes, and a full-width
-        # digit is three of them in UTF-8, two in code page 932.
+        # The tests' refusals, in UTF-8.
         screen, listed, _ = run(b"1 p 100 99 j 1\n", locale=utf8)
         self.assertEqual(screen, texts(*MENU, *QUESTIONS[1], "ERR_DIGITS", "ERR_ORDER",
                                        charset=UTF8))
         self.assertEqual(listed, b"")
-        # A full-width digit is no digit: "１" counts as 0.
+        # Widths count bytes: a full-width digit is three of them in UTF-8,
+        # two in code page 932; and it is no digit: "１" counts as 0.
         screen, listed, _ = run("1 p １ 003 j 1\n".encode(), locale=utf8)
         self.assertEqual(screen, texts(*MENU, *QUESTIONS[1], charset=UTF8)
                          + confirmation("p１.j".encode(), b"p003.j", UTF8)

@@ -111,10 +111,12 @@ class TypingAtThePrompts(unittest.TestCase):
         there reaches the screen and the list as typed."""
         part = "画像".encode()
         sessions = [
-            (1, [part, b"08", b"10", b"jpg"], [part + b"08.jpg", part + b"09.jpg", part + b"10.jpg"]),
+            (1, [part, b"08", b"10", b"jpg"],
+             [part + b"08.jpg", part + b"09.jpg", part + b"10.jpg"]),
             (2, [b"a/", b"01", b"02", "_表".encode(), b"png"],
              [b"a/01_\xe8\xa1\xa8.png", b"a/02_\xe8\xa1\xa8.png"]),
-            (3, [b"v", b"1", b"2", b"_", b"11", b"12", b"p", b"gif"], [b"v1_11p.gif", b"v2_12p.gif"]),
+            (3, [b"v", b"1", b"2", b"_", b"11", b"12", b"p", b"gif"],
+             [b"v1_11p.gif", b"v2_12p.gif"]),
         ]
         for format_number, answers, lines in sessions:
             with self.subTest(format=format_number):

@@ -1,6 +1,7 @@
 """The disk fills while the list is written: on a small filesystem of the
 test's own (a 64 KiB tmpfs), the program shows the write-failure text, in
-either character set of the texts, and no done text, and uho.txt keeps the whole lines that fit, ending with CR LF.
+either character set of the texts, and no done text, and uho.txt keeps the
+whole lines that fit, ending with CR LF.
 
 Mounting needs root (CI runs as root). Where it is refused the test is
 skipped, saying why.

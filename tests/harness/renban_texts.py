@@ -2,10 +2,9 @@
 
 Kept apart from the program's own catalogue: the bytes here come from Python's
 codecs, cp932 and UTF-8, so a mistyped byte on either side shows up as a
-difference. This
-is the tests' only spelling of the texts: the C++ tests (unit, fuzz) include
-them as renban_texts.h, which the build writes from TEXTS with
-renban_texts_header.py, in the order of the program's text_id.
+difference. This is the tests' only spelling of the texts: the C++ tests
+(unit, fuzz) include them as renban_texts.h, which the build writes from
+TEXTS with renban_texts_header.py, in the order of the program's text_id.
 """
 
 LINE_BREAK = b"\r\n"

@@ -13,8 +13,9 @@ import renban_texts
 HEADER = """\
 // The program's texts as the tests spell them, written at build time by
 // tests/harness/renban_texts_header.py from tests/harness/renban_texts.py,
-// where a text is changed: the readable text in UTF-8, and the bytes shown
-// for it from Python's cp932 codec, each before the URL and after it.
+// where a text is changed: the readable text in UTF-8, which is also what a
+// console in UTF-8 shows, and the bytes shown for it in code page 932 from
+// Python's cp932 codec, each before the URL and after it.
 #pragma once
 
 #include <iterator>
@@ -105,8 +106,10 @@ def entry(name, words, line_break):
     before, marker, after = words.partition("{url}")
     return ENTRY.format(
         words=words.replace("{url}", "<URL>"), name=name,
-        readable=literal(before.encode("utf-8")), readable_after=literal(after.encode("utf-8")),
-        shown=literal(before.encode("cp932")), shown_after=literal(after.encode("cp932")),
+        readable=literal(before.encode(renban_texts.UTF8)),
+        readable_after=literal(after.encode(renban_texts.UTF8)),
+        shown=literal(before.encode(renban_texts.CP932)),
+        shown_after=literal(after.encode(renban_texts.CP932)),
         carries_url=str(bool(marker)).lower(), line_break=str(line_break).lower())
 
 

@@ -3,9 +3,10 @@
 warn of; man and mandoc render each without a word on standard error and
 with no line wider than 80 columns, a full-width character taking two; the
 NAME section gives apropos its line; the sections stand in the order that
-man-pages(7) gives; the title line names the project's
-version and the date of its release in the changelog; and the exit statuses are exactly those that README.md's "How a
-run ends" tells of, each signal's status naming that signal.
+man-pages(7) gives; the title line names the project's version and the date
+of its release in the changelog; and the exit statuses are exactly those
+that README.md's "How a run ends" tells of, each signal's status naming
+that signal.
 
 Each page is read in a UTF-8 locale that the machine has: the page's own
 language where the machine has it, and C's otherwise, as on a machine that
@@ -50,8 +51,8 @@ SECTION_ORDER = ["NAME", "SYNOPSIS", "CONFIGURATION", "DESCRIPTION", "OPTIONS", 
 # The Japanese page's headings, as the English page names them.
 JAPANESE_HEADINGS = {"名前": "NAME", "書式": "SYNOPSIS", "説明": "DESCRIPTION",
                      "入力のきまり": "ANSWERS", "終了ステータス": "EXIT STATUS",
-                     "環境変数": "ENVIRONMENT", "ファイル": "FILES", "注意": "NOTES", "例": "EXAMPLES",
-                     "関連項目": "SEE ALSO"}
+                     "環境変数": "ENVIRONMENT", "ファイル": "FILES", "注意": "NOTES",
+                     "例": "EXAMPLES", "関連項目": "SEE ALSO"}
 # An item of EXIT STATUS: .TP, the status alone as its tag, and what it tells.
 STATUS_ITEM = re.compile(r"^\.TP[^\n]*\n(?:\.B )?(\d+)\n(.*?)(?=^\.(?:TP|PP|SH)|\Z)",
                          re.MULTILINE | re.DOTALL)

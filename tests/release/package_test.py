@@ -225,8 +225,10 @@ class Package(unittest.TestCase):
         utf8 = renban_texts.CP932 if program.endswith(".exe") else renban_texts.UTF8
         for locale, charset in [(None, renban_texts.CP932), ({"LANG": "ja_JP.UTF-8"}, utf8)]:
             with self.subTest(locale=locale):
+                # Locale files looked for where there are none.
                 screen, listed, status = renban_run.run(ARGS.emulator + [program], TYPED,
                                                         folder=os.path.dirname(program),
+                                                        env={"LOCPATH": self.folder},
                                                         locale=locale)
                 self.assertEqual((listed, status), (LISTED, 1))
                 self.assertTrue(screen.startswith(renban_texts.text("TEXT_INTRO",
@@ -421,8 +423,8 @@ class Package(unittest.TestCase):
             self.assertEqual(field.get(name), value, name)
         self.assertIn(CONTACT.encode(), source_bytes("README.md"), "the contact, as the guide")
         self.assertNotIn("Depends", field, "a static program depends on nothing")
-        self.assertNotIn("Recommends", field, "it shows its texts in the terminal's own "
-                         "character set, with no converter")
+        self.assertNotIn("Recommends", field, "it shows its texts in the character set "
+                         "that the locale names, with no converter")
         if not ARGS.archive:  # built here, with this machine's C library
             self.assertEqual(field.get("Built-Using"), "{} (= {})".format(*glibc_source()))
         self.assertRegex(field.get("Built-Using", ""), r"^glibc \(= [^)]+\)$")

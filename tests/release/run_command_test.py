@@ -1,8 +1,9 @@
 """The README's run command needs only CMake and a C++20 compiler: with
 GoogleTest and Python out of CMake's reach, the sources configure, build
-renban and nothing else, and renban runs, in Japanese at a UTF-8 terminal. Asked for the tests on such a
-machine, configuring stops and names all that is missing at once, and the
-run command, as the README gives it, still works afterwards.
+renban and nothing else, and renban runs, in Japanese at a UTF-8 terminal.
+Asked for the tests on such a machine, configuring stops and names all that
+is missing at once, and the run command, as the README gives it, still works
+afterwards.
 
 Usage: run_command_test.py CMAKE SOURCES
 """

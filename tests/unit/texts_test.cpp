@@ -40,16 +40,18 @@ TEST(Catalogue, InUtf8IsTheSameWords) {
     }
 }
 
-// Converters map a few characters of code page 932 apart (the backslash's
-// place, the wave dash, the double vertical line, the minus, the cent, pound
-// and not signs): a text holding one would read differently in UTF-8 than the
-// Windows console shows it, so none does.
+// Converters of Shift_JIS map a few characters apart (the dash, the
+// backslash's place, the wave dash, the double vertical line, the minus, the
+// cent, pound and not signs): a text holding one would read as other words
+// through a converter that maps them otherwise than code page 932 (luit, an
+// editor), so none does.
 TEST(Catalogue, HoldsNoCharacterThatConvertersMapApart) {
-    constexpr unsigned disputed[] = {0x815F, 0x8160, 0x8161, 0x817C, 0x8191, 0x8192, 0x81CA};
+    constexpr unsigned disputed[] = {0x815C, 0x815F, 0x8160, 0x8161, 0x817C,
+                                     0x8191, 0x8192, 0x81CA};
     for (const spelled_text& expected : SPELLED_TEXTS) {
         const text_entry& entry = catalogue_entry(expected.id);
         for (const std::string_view text : {entry.text, entry.after_url}) {
-            for (std::size_t at = 0; at < text.size(); ++at) {
+            for (std::size_t at = 0; at + 1 < text.size(); ++at) {
                 const auto lead = static_cast<unsigned char>(text[at]);
                 if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) {
                     const unsigned code = lead << 8 | static_cast<unsigned char>(text[++at]);
