@@ -46,8 +46,8 @@ TEST(Catalogue, InUtf8IsTheSameWords) {
 // through a converter that maps them otherwise than code page 932 (luit, an
 // editor), so none does.
 TEST(Catalogue, HoldsNoCharacterThatConvertersMapApart) {
-    constexpr unsigned disputed[] = {0x815C, 0x815F, 0x8160, 0x8161, 0x817C,
-                                     0x8191, 0x8192, 0x81CA};
+    constexpr unsigned disputed[] = {0x815C, 0x815F, 0x8160, 0x8161,
+                                     0x817C, 0x8191, 0x8192, 0x81CA};
     for (const spelled_text& expected : SPELLED_TEXTS) {
         const text_entry& entry = catalogue_entry(expected.id);
         for (const std::string_view text : {entry.text, entry.after_url}) {
