@@ -3,7 +3,9 @@ verifies; the zip and the tar.gz, unpacked into an empty folder, are one
 folder holding the program, the guides and the licence; the Debian package
 holds the program, the manual pages and the documents where Debian keeps
 them, with true fields, and lintian finds no error and no warning in it;
-each program runs from where it was unpacked and writes its list.
+each program is hardened as the distributions build theirs
+(../harness/hardening.py), runs from where it was unpacked and writes its
+list.
 
 The Windows zip holds renban.exe (static, stripped, its version resource
 saying the project's version) beside the guides and the licence as text
@@ -22,14 +24,14 @@ The archives' times are the commit's, or SOURCE_DATE_EPOCH's: one before
 
 Usage:
   package_test.py --sources DIR --build DIR --cmake CMAKE [--windres WINDRES]
-                  [--objdump OBJDUMP] [-- EMULATOR...]
+                  [--objdump OBJDUMP] [--readelf READELF] [-- EMULATOR...]
       makes the packages in a folder of their own, as the package workflows
       make them: the zip of the build (a Windows build, whose program the
       package workflow links the same), or for Linux the tar.gz and the
       Debian package of a package build of the sources; checks them, and
       `cmake --install` of the build;
   package_test.py --sources DIR --archive FILE [--windres WINDRES] [--objdump OBJDUMP]
-                  [-- EMULATOR...]
+                  [--readelf READELF] [-- EMULATOR...]
       checks a package already made (those in dist/).
 """
 import argparse
@@ -48,6 +50,7 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import hardening  # noqa: E402
 import renban_run  # noqa: E402
 import renban_texts  # noqa: E402
 
@@ -181,6 +184,13 @@ class Package(unittest.TestCase):
             made = [f"renban-{VERSION}-Linux.tar.gz", f"renban_{VERSION}_amd64.deb"]
         ran = subprocess.run(command, cwd=ARGS.sources, capture_output=True, text=True)
         assert ran.returncode == 0, ran.stdout + ran.stderr
+        if not made[0].endswith(".zip"):
+            # Its program, hardened as the tests' builds are, was compiled
+            # so; the Linux packages are x86-64's alone.
+            faults = hardening.compile_faults(os.path.join(build, "compile_commands.json"),
+                                              ARGS.sources, windows=False, x86=True,
+                                              sanitized=False)
+            assert faults == [], faults
         packages = sorted(name for name in os.listdir(folder) if name.startswith("renban"))
         assert packages == sorted(made + [f"{name}.sha256" for name in made]), packages
         return [os.path.join(folder, name) for name in made]
@@ -290,6 +300,7 @@ class Package(unittest.TestCase):
         self.assertEqual(coff_header(program)[0], commit_time() if stripped else 0)
         self.check_version_resource(program)
         self.check_no_build_path(program)
+        self.check_hardened(program)
         self.runs_a_dialogue(program)
 
     def check_names_and_parts(self, folder, guide, shown, named=TEXT_NAMES):
@@ -370,6 +381,7 @@ class Package(unittest.TestCase):
         self.check_no_build_path(program)
         if packaged:
             self.check_static(program)
+            self.check_hardened(program)
         self.runs_a_dialogue(program)
 
     def check_glibc_notices(self, path):
@@ -399,6 +411,10 @@ class Package(unittest.TestCase):
             self.assertEqual(compressed[4:8], b"\0\0\0\0", f"{installed}: no time")
             self.assertEqual(compressed[3] & 0x08, 0, f"{installed}: no name")
             self.assertEqual(gzip.decompress(compressed), source_bytes(source), installed)
+
+    def check_hardened(self, program):
+        """What the link gives a hardened program (../harness/hardening.py)."""
+        self.assertEqual(hardening.program_faults(program, ARGS.readelf, ARGS.objdump), [])
 
     def check_static(self, program):
         """No library needed, and the oldest kernel as README.md names it."""
@@ -466,6 +482,7 @@ class Package(unittest.TestCase):
                 self.assertTrue(before.startswith("#"), f"an override without its reason: {line}")
         program = os.path.join(usr, "bin", "renban")
         self.check_static(program)
+        self.check_hardened(program)
         self.runs_a_dialogue(program)
 
     def check_changelog(self, path):
@@ -545,6 +562,7 @@ if __name__ == "__main__":
     parser.add_argument("--archive")
     parser.add_argument("--windres")
     parser.add_argument("--objdump", default="objdump")
+    parser.add_argument("--readelf", default="readelf")
     parser.add_argument("emulator", nargs="*")
     ARGS = parser.parse_args()
     ARGS.emulator = renban_run.command(ARGS.emulator)
