@@ -56,6 +56,11 @@ void release_stops();
 // Called between hold_stops() and release_stops(): writes all of `bytes` to
 // the file; false where they could not all be written.
 //
+// POSIX: a write that the system reports as interrupted (EINTR), having
+// written nothing, is made again, as a file system that stalls may answer a
+// pause of the run so; while a held stop is waiting, it fails instead, so
+// that a file system that answers every write so can't keep a stop waiting.
+//
 // POSIX, a file that is not a plain one: the bytes go in pieces that end
 // with a line end and are at most PIPE_BUF bytes long, and while the file
 // takes nothing the stops are let through. A FIFO takes such a piece whole

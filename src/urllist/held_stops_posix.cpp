@@ -63,13 +63,36 @@ const sigset_t& stops() {
     return held;
 }
 
+// After a write that the system reports as interrupted, which wrote nothing:
+// true when it is to be made again. A file system that stalls a write answers
+// a pause of the run (Ctrl+Z, then fg) so, and the user has asked for no
+// failure. But one that answers every write so would keep the run going for
+// ever with its stops held: a stop that is waiting ends the retries, and the
+// write fails, so that the stop acts behind whole lines.
+bool worth_writing_again() {
+    if (errno != EINTR) {
+        return false;
+    }
+    sigset_t pending;
+    if (sigpending(&pending) != 0) {
+        return false;
+    }
+    for (int stop = 1; stop < NSIG; ++stop) {
+        if (sigismember(&stops(), stop) == 1 && sigismember(&pending, stop) == 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written <= 0) {
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written == 0 || !worth_writing_again()) {
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
 }
@@ -119,7 +142,8 @@ bool write_waiting(int fd, std::string_view bytes) {
         const ssize_t written = write(fd, piece.data(), piece.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written == 0 || errno != EAGAIN || !wait_for_room(fd)) {
+        } else if (written == 0 ||
+                   (errno == EAGAIN ? !wait_for_room(fd) : !worth_writing_again())) {
             return false;
         }
     }

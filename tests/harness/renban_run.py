@@ -34,6 +34,26 @@ def program_environment(locale=None, extra=None):
     return env
 
 
+# Names the file that a library loaded into the program makes once loaded
+# (tests/faults/posix/loaded_mark.cpp).
+LOADED_MARK = "RENBAN_LIBRARY_LOADED"
+
+
+def marked_if_loaded(env, folder):
+    """`env`, with a mark to be made in `folder` where it loads a library
+    into the program (LD_PRELOAD); and a check, made after the run, that
+    fails where that library never ran, as in a static program."""
+    if "LD_PRELOAD" not in (env or {}):
+        return env, lambda: None
+    mark = os.path.join(folder, "library-loaded")
+
+    def check():
+        if not os.path.exists(mark):
+            raise AssertionError(f"{env['LD_PRELOAD']} was never loaded into the program "
+                                 "(a static program loads no library)")
+    return dict(env, **{LOADED_MARK: mark}), check
+
+
 def command(arguments):
     """The command that runs the program: its path, behind an emulator (wine)
     for a build of another system."""
@@ -48,6 +68,25 @@ def run_tests_unless_refused(needed, refused):
         print(f"SKIPPED: can't {needed} here ({refused})")
         sys.exit(SKIPPED)
     unittest.main(argv=sys.argv[:1], verbosity=2)
+
+
+def is_static(program):
+    """Whether the ELF program at `program` is static: it names no loader
+    (PT_INTERP) to load the libraries it needs, and so loads none, nor any
+    that LD_PRELOAD names."""
+    with open(program, "rb") as file:
+        header = file.read(64)
+        if header[:4] != b"\x7fELF" or header[4] != 2:  # 64-bit ELF only
+            return False
+        order = "little" if header[5] == 1 else "big"
+        table = int.from_bytes(header[32:40], order)
+        entry_size = int.from_bytes(header[54:56], order)
+        entries = int.from_bytes(header[56:58], order)
+        file.seek(table)
+        for _ in range(entries):
+            if int.from_bytes(file.read(entry_size)[:4], order) == 3:  # PT_INTERP
+                return False
+    return True
 
 
 def is_windows_build(program):
@@ -78,6 +117,17 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
                        reader_leaves_after, fresh, env, locale)
     if prepare:
         prepare(folder)
+    with tempfile.TemporaryDirectory(prefix="renban-marks-") as marks:
+        env, check_loaded = marked_if_loaded(env, marks)
+        ran = run_in(program, typed, typed_later, close_stdout, preexec, reader_leaves_after,
+                     folder, env, locale)
+        check_loaded()
+        return ran
+
+
+def run_in(program, typed, typed_later, close_stdout, preexec, reader_leaves_after, folder,
+           env, locale):
+    """run()'s run, in `folder` as it has been prepared."""
     argv = program if isinstance(program, list) else [program]
     if close_stdout:
         argv = ["sh", "-c", 'exec "$0" "$@" >&-', *argv]

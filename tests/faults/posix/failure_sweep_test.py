@@ -21,7 +21,9 @@ the write-failure text; a read that fails ends the run quietly, the screen
 as far as it got. A run whose failure never strikes (one past the last
 call) is the run without a failure, byte for byte; and so is a run whose
 read or write of the screen is interrupted (EINTR) or finds its descriptor
-not ready (EAGAIN) once: the call is made again.
+not ready (EAGAIN) once, or whose write of the list is interrupted once:
+the call is made again. Where every write of the list is interrupted, a stop
+ends the run, behind whole lines.
 
 Usage: failure_sweep_test.py [--allocation-fails LIBRARY] [--sanitized] STRACE PATH_TO_RENBAN
 """
@@ -210,6 +212,7 @@ class Run:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (scenario.limit, scenario.limit))
             if scenario.output_closed:
                 os.close(1)
+        env, check_loaded = renban_run.marked_if_loaded(env, self.folder)
         # A session of its own, so that a run that hangs is ended whole, the
         # program with strace.
         child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -245,21 +248,25 @@ class Run:
             raise AssertionError("still running: " + " ".join(command)) from None
         child.stdout.close()
         child.stderr.close()
+        check_loaded()
         self.screen = out["screen"]
         self.errors = out["errors"].decode(errors="replace")
 
 
+def traced_environment():
+    """What a program traced by strace needs: a sanitized one runs without
+    LeakSanitizer, which stops the program with ptrace of its own and can't
+    while strace traces it, and without symbolizing a report, which starts a
+    program of its own."""
+    if not SANITIZED:
+        return {}
+    return {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0:symbolize=0"}
+
+
 def traced(scenario, trace, *options):
-    """A run under strace, which writes what it traces to `trace`. A
-    sanitized program runs without LeakSanitizer, which stops the program
-    with ptrace of its own and can't while strace traces it, and without
-    symbolizing a report, which starts a program of its own."""
-    env = None
-    if SANITIZED:
-        env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "")
-               + ":detect_leaks=0:symbolize=0"}
-    return Run(scenario, [STRACE, "-f", "-qq", "-y", "-o", trace, *options, *PROGRAM], env,
-               under_strace=True)
+    """A run under strace, which writes what it traces to `trace`."""
+    return Run(scenario, [STRACE, "-f", "-qq", "-y", "-o", trace, *options, *PROGRAM],
+               traced_environment(), under_strace=True)
 
 
 def failing(scenario, folder, before, kind, error, number, *more):
@@ -398,8 +405,9 @@ class Sweep(unittest.TestCase):
 
     def test_interrupted_and_not_ready_calls_are_made_again(self):
         """EINTR or EAGAIN once, at each read and each write: where the call
-        is a read of the input or a write of the screen, or EAGAIN at a write
-        of a list into a FIFO, the run goes on as if nothing had happened.
+        is a read of the input or a write of the screen, EINTR at a write of
+        the list, or EAGAIN at a write of a list into a FIFO, the run goes on
+        as if nothing had happened.
         Where the wait for the descriptor to be ready fails as well, the read
         fails for good, and the write is dropped, or fails the list."""
         runs = 0
@@ -419,8 +427,9 @@ class Sweep(unittest.TestCase):
                             if the_sanitizers(struck):
                                 continue
                             on_console = re.match(r"(read\(0|write\(1)<", struck)
-                            waited_on = on_console or error == "EAGAIN" and scenario.fifo and \
-                                re.match(r"write\(\d+<[^>]*/uho\.txt>", struck)
+                            on_list = re.match(r"write\(\d+<[^>]*/uho\.txt>", struck)
+                            waited_on = on_console or on_list and (error == "EINTR"
+                                                                   or scenario.fifo)
                             if waited_on and not more:
                                 self.check_same(scenario, run, what)
                             else:
@@ -430,10 +439,44 @@ class Sweep(unittest.TestCase):
                             runs += 1
         print(f"interrupted or not ready: {runs} runs", file=sys.stderr)
 
+    def test_a_stop_ends_list_writes_interrupted_every_time(self):
+        """A file system that answers every write of the list with EINTR: the
+        write is made again and again, until a stop comes, which then ends
+        the run, the list cut back to whole lines, none of which arrived."""
+        scenario = scenarios()[2]
+        with tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
+            path = os.path.join(folder, "uho.txt")
+            # strace's -P strikes the calls on a path only once it exists,
+            # and only given whole.
+            open(path, "wb").close()
+            trace = os.path.join(folder, "injected.trace")
+            child = subprocess.Popen(
+                [STRACE, "-f", "-qq", "-y", "-o", trace, "-P", path, "-e", "trace=write",
+                 "-e", "inject=write:error=EINTR", *PROGRAM],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                cwd=folder, env=renban_run.program_environment(extra=traced_environment()))
+            child.stdin.write(b"".join(scenario.answers))
+            child.stdin.close()
+            child.stdin = None
+            deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+            while injected_writes(trace) < 100:
+                self.assertLess(time.monotonic(), deadline, "the list's writes never struck")
+                self.assertIsNone(child.poll(), "the run ended by itself")
+                time.sleep(0.01)
+            os.kill(renban_run.program_process(child, under_strace=True), signal.SIGTERM)
+            screen, errors = child.communicate(timeout=renban_run.HANG_LIMIT_SECONDS)
+            self.assertEqual(child.returncode, -signal.SIGTERM)
+            self.assertEqual(errors, b"")
+            self.assertEqual(screen, texts(*MENU, *QUESTIONS[1])
+                             + confirmation(b"img000001.jpg", b"img400000.jpg"))
+            with open(path, "rb") as file:
+                self.assertEqual(file.read(), b"")
+
     def test_every_allocation_fails_in_turn(self):
         if not ALLOCATION_FAILS:
-            self.skipTest("the library that fails allocations is loaded into a plain build "
-                          "only: a sanitizer's allocator comes before it")
+            self.skipTest("no library that fails allocations was given: it is loaded into "
+                          "a plain dynamic build only, as a sanitizer's allocator comes before "
+                          "it and a static program loads none")
         figures = []
         for scenario in scenarios():
             with tempfile.TemporaryDirectory(prefix="renban-allocations-") as folder:
@@ -460,6 +503,15 @@ class Sweep(unittest.TestCase):
 def done_or_failed(screen):
     """Whether the screen tells how the writing of a list went."""
     return text("TEXT_DONE") in screen or text("TEXT_WRITE_FAILED") in screen
+
+
+def injected_writes(trace):
+    """How many writes strace has failed so far."""
+    try:
+        with open(trace) as file:
+            return sum(1 for line in file if "(INJECTED)" in line)
+    except FileNotFoundError:
+        return 0
 
 
 def injected_call(trace, kind):

@@ -14,13 +14,17 @@ The moments:
   ends the process comes. The signal must act right after that block,
   which must have arrived whole. Twice more with a fault: the rest of the
   write fails, so that the list is cut back to whole lines while the
-  signal waits; and a release of the signals failed after the first block;
+  signal waits; and a release of the signals failed after the first block.
+  A static program loads no library: strace holds it at the end of that
+  write (delay_exit) while the test sends the signal, which is then held
+  as inside the write. The two faults are the library's alone: the test
+  builds, dynamic, run them in every preset;
 - from outside, as a user does, while the list grows;
 - uho.txt a FIFO whose reader has stopped reading, so that the program
   waits for it in the midst of a block: the signal must still end the run
   at once, and the reader, reading on, meets whole lines only.
 
-Usage: stop_mid_list_test.py STOP_MID_WRITE_LIBRARY PATH_TO_RENBAN
+Usage: stop_mid_list_test.py STRACE STOP_MID_WRITE_LIBRARY PATH_TO_RENBAN
 """
 import fcntl
 import os
@@ -40,6 +44,13 @@ from renban_texts import MENU, QUESTIONS, UTF8, confirmation, text, texts  # noq
 
 PROGRAM = None
 STOP_MID_WRITE = None
+STRACE = None
+# A static program, which loads no library.
+STATIC = False
+# How long strace holds a static program at the end of a write: far beyond
+# the moment that sending the signals takes, which the test checks it did
+# within it.
+HELD_WRITE_SECONDS = 2
 
 # Every signal whose default ends the process and that a program may block,
 # but for the faults and for SIGPIPE and SIGXFSZ, which the program ignores;
@@ -89,13 +100,20 @@ class Run:
     (renban_run.program_environment()). It starts with the signals `blocked`
     blocked and no other, and those `ignored` ignored."""
 
-    def __init__(self, folder, typed, env=None, blocked=(), ignored=(), locale=None):
+    def __init__(self, folder, typed, env=None, blocked=(), ignored=(), locale=None, stop=None):
         def started():
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
             for stop in ignored:
                 signal.signal(stop, signal.SIG_IGN)
-        self.child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        command = PROGRAM
+        self.held = None
+        if stop and STATIC:
+            command, self.held = held_by_strace(folder, *stop)
+        elif stop:
+            env = {**(env or {}), **stopped_mid_write(*stop)}
+        env, self.check_loaded = renban_run.marked_if_loaded(env, folder)
+        self.child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, cwd=folder, preexec_fn=started,
                                       env=renban_run.program_environment(locale, env))
         self.out = {}
@@ -106,6 +124,10 @@ class Run:
             reader.start()
         self.child.stdin.write(typed)
         self.child.stdin.close()
+        if self.held:
+            self.held = threading.Thread(target=send_within_held_write,
+                                         args=(self.child, *self.held), daemon=True)
+            self.held.start()
 
     def read(self, name, stream):
         self.out[name] = stream.read()
@@ -121,6 +143,11 @@ class Run:
             raise AssertionError("still running") from None
         for reader in self.readers:
             reader.join()
+        self.check_loaded()
+        if self.held:
+            self.held.join()
+            if self.held.failure:
+                raise AssertionError(self.held.failure)
         return status
 
     def waits_for_its_reader(self):
@@ -147,6 +174,67 @@ def stopped_mid_write(write, stops):
     stopped midway by `stops`, sent in turn."""
     return {"LD_PRELOAD": STOP_MID_WRITE, "RENBAN_STOP_AT_WRITE": str(write),
             "RENBAN_STOP_SIGNALS": ",".join(str(int(stop)) for stop in stops)}
+
+
+def held_by_strace(folder, write, stops):
+    """The command that runs the program under strace, which holds it at
+    the end of its write of the list numbered `write`; and what the thread
+    that sends `stops` then needs."""
+    path = os.path.join(folder, "uho.txt")
+    # strace's -P strikes the calls on a path only once it exists.
+    open(path, "wb").close()
+    trace = os.path.join(folder, "held.trace")
+    command = [STRACE, "-f", "-qq", "-o", trace, "-P", path, "-e", "trace=write", "-e",
+               f"inject=write:delay_exit={HELD_WRITE_SECONDS * 1000000}:when={write}",
+               *PROGRAM]
+    return command, (trace, stops)
+
+
+def send_within_held_write(child, trace, stops):
+    """Waits until strace holds the program at the end of the write, sends
+    `stops` in turn, and checks that they came within it: the program still
+    held, its write the last, each stop pending. What went wrong is left in
+    the thread's `failure`."""
+    thread = threading.current_thread()
+    thread.failure = None
+    deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+    pid = None
+    while True:
+        if time.monotonic() > deadline or child.poll() is not None:
+            thread.failure = "strace never held the write"
+            return
+        pid = pid or renban_run.program_process(child, under_strace=True)
+        if pid and held(pid, trace):
+            break
+        time.sleep(0.001)
+    for stop in stops:
+        os.kill(pid, stop)
+    pending = pending_signals(pid)
+    if not held(pid, trace) or not all(stop in pending for stop in stops):
+        thread.failure = (f"the stops came after the held write (within "
+                          f"{HELD_WRITE_SECONDS} s, the test's machine was too slow)")
+
+
+def held(pid, trace):
+    """Whether strace holds the program at the end of the write it struck."""
+    try:
+        with open(trace) as file:
+            lines = file.read().splitlines()
+        with open(f"/proc/{pid}/stat") as stat:
+            state = stat.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return False
+    return bool(lines) and lines[-1].endswith("(DELAYED)") and state == "t"
+
+
+def pending_signals(pid):
+    """The signals pending for the process, sent to it or to its thread."""
+    pending = 0
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith(("SigPnd:", "ShdPnd:")):
+                pending |= int(line.split()[1], 16)
+    return {number for number in range(1, 65) if pending >> (number - 1) & 1}
 
 
 def list_in(folder):
@@ -187,17 +275,18 @@ class StopMidList(unittest.TestCase):
         ]
         for stops in SENT:
             for moment, write, faults, kept in moments:
+                if faults and STATIC:
+                    continue  # the library's faults: see the header
                 with self.subTest(stops="+".join(map(name, stops)), moment=moment), \
                         tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
-                    run = Run(folder, answers(SHORT_LIST),
-                              {**stopped_mid_write(write, stops), **faults})
+                    run = Run(folder, answers(SHORT_LIST), faults, stop=(write, stops))
                     status = run.end()
                     self.check(run, status, min(stops), list_in(folder), listed_lines(1, kept))
 
     def test_stopped_under_a_utf8_locale(self):
         # The screen up to the stop in UTF-8, and nothing after it.
         with tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
-            run = Run(folder, answers(SHORT_LIST), stopped_mid_write(2, [signal.SIGINT]),
+            run = Run(folder, answers(SHORT_LIST), stop=(2, [signal.SIGINT]),
                       locale=renban_run.UTF8_LOCALE)
             status = run.end()
             self.check(run, status, signal.SIGINT, list_in(folder),
@@ -212,7 +301,7 @@ class StopMidList(unittest.TestCase):
             for started in ("blocked", "ignored"):
                 with self.subTest(stop=name(stop), started=started), \
                         tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
-                    run = Run(folder, answers(SHORT_LIST), stopped_mid_write(BLOCKS // 2, [stop]),
+                    run = Run(folder, answers(SHORT_LIST), stop=(BLOCKS // 2, [stop]),
                               **{started: [stop]})
                     self.assertEqual(run.end(), 1)
                     self.assertEqual(run.out["errors"], b"")
@@ -264,6 +353,8 @@ class StopMidList(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    STOP_MID_WRITE = os.path.abspath(sys.argv[1])
-    PROGRAM = renban_run.command(sys.argv[2:])
+    STRACE = sys.argv[1]
+    STOP_MID_WRITE = os.path.abspath(sys.argv[2])
+    PROGRAM = renban_run.command(sys.argv[3:])
+    STATIC = renban_run.is_static(PROGRAM[-1])
     unittest.main(argv=sys.argv[:1], verbosity=2)
