@@ -104,11 +104,15 @@ class CharacterSetOfTheTexts(unittest.TestCase):
             ({"LC_MESSAGES": "ja_JP.UTF-8"}, CP932),
         ]
         windows = renban_run.is_windows_build(PROGRAM)
+        if windows:
+            # Code page 932 under a locale of each kind; wine's own libraries
+            # (fontconfig) complain on standard error of names that aren't
+            # a language's, as a bare UTF-8.
+            cases = [({}, CP932), ({"LANG": "C.UTF-8"}, CP932)]
         with tempfile.TemporaryDirectory(prefix="renban-no-locales-") as no_locales:
             # No locale files can be found, as on a machine that never
             # generated ja_JP.UTF-8, or for a static program.
             for variables, charset in cases:
-                charset = CP932 if windows else charset
                 with self.subTest(**variables):
                     screen, listed, _ = run(b"1 img 001 002 jpg 1\n", locale=variables,
                                             env={"LOCPATH": no_locales})
