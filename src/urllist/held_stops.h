@@ -17,7 +17,8 @@
 // still ends by the signal, as the shell expects (128 and its number). Of two
 // different stops that come while held, the lower-numbered ends the run: a
 // mask keeps no order of arrival, and Linux lets the lowest-numbered pending
-// signal through first. A stop that whoever started the program had blocked
+// signal through first, of those sent to the process (kill); one sent to its
+// thread (tgkill) goes before them all. A stop that whoever started the program had blocked
 // stays blocked; one it had ignored is held like the others, then dropped on
 // its release as on its arrival, and the run goes on. SIGABRT is held, as
 // another process may send it like any stop; the program never calls abort,
@@ -36,7 +37,7 @@
 // file whose writes wait for its reader (a FIFO, a terminal) is written
 // without waiting, and waited on with the stops let through, so that Ctrl+C
 // ends the run however slow the reader: there the promise is narrower (see
-// write_held).
+// write_held), and of two stops the first to come ends the run.
 //
 // Windows: the stops are the console's events, Ctrl+C, Ctrl+Break and the
 // window closed, which the system hands to a thread of its own and after
