@@ -113,7 +113,8 @@ def write_tar_gz(root, archive, epoch):
 def debian_tree(installed, tree, options, epoch):
     """The files of the Debian package, below `tree`, from renban installed
     under `installed`: the program and the manual pages as installed, the
-    guides beside the copyright (which holds the licences) and changelog."""
+    guides, compressed, beside the copyright (which holds the licences) and
+    changelog."""
     debian = os.path.join(options.sources, "cmake", "debian")
     shutil.copytree(installed, os.path.join(tree, "usr"))
     documents = os.path.join(tree, "usr", "share", "doc", "renban")
@@ -121,9 +122,13 @@ def debian_tree(installed, tree, options, epoch):
         os.remove(os.path.join(documents, licence))
     with open(os.path.join(debian, "changelog"), "rb") as file:
         changelog = file.read()
-    with open(os.path.join(documents, "changelog.gz"), "wb") as file, \
-            gzip.GzipFile(filename="", mode="wb", fileobj=file, mtime=0) as compressed:
-        compressed.write(changelog)
+    compress_document(changelog, os.path.join(documents, "changelog.gz"))
+    # The guides too, as Debian's policy asks of documents this large.
+    for guide in ("README.md", "README.ja.md"):
+        path = os.path.join(documents, guide)
+        with open(path, "rb") as file:
+            compress_document(file.read(), path + ".gz")
+        os.remove(path)
     with open(os.path.join(options.sources, "LICENSE"), encoding="utf-8") as file:
         licence = file.read()
     with open(os.path.join(options.build, "users", "glibc-notice.txt"), encoding="utf-8") as file:
@@ -149,6 +154,15 @@ def debian_tree(installed, tree, options, epoch):
     for name, path, is_directory in entries(tree):
         os.chmod(path, mode(path, is_directory))
         os.utime(path, (epoch, epoch))
+
+
+def compress_document(data, path):
+    """`data` as gzip -9n writes it: at the best compression, with no name
+    and no time in its header."""
+    with open(path, "wb") as file, \
+            gzip.GzipFile(filename="", mode="wb", fileobj=file, mtime=0,
+                          compresslevel=9) as compressed:
+        compressed.write(data)
 
 
 def field_text(text):

@@ -145,7 +145,8 @@ else()
   install(TARGETS renban RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(texts README.md:README.md README.ja.md:README.ja.md LICENSE:LICENSE)
   set(text_destination ${CMAKE_INSTALL_DOCDIR})
-  set(package_name renban-${PROJECT_VERSION}-Linux)
+  # Named for its architecture, so that another's would not take its name.
+  set(package_name renban-${PROJECT_VERSION}-Linux-x86_64)
   set(package_format tar.gz deb)
   # The manual page renban(1), in English and in Japanese, compressed as
   # Debian's are: no name and no time in the gzip header.
@@ -175,7 +176,7 @@ foreach(text IN LISTS texts)
   install(FILES ${PROJECT_BINARY_DIR}/users/${written} DESTINATION ${text_destination})
 endforeach()
 
-# renban-<version>-win64.zip; renban-<version>-Linux.tar.gz, holding one
+# renban-<version>-win64.zip; renban-<version>-Linux-x86_64.tar.gz, holding one
 # folder of the same name, and renban_<version>_amd64.deb: made by a script
 # of the project's own so that the same commit gives the same bytes wherever
 # and whenever it is built.

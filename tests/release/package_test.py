@@ -2,10 +2,10 @@
 verifies; the zip and the tar.gz, unpacked into an empty folder, are one
 folder holding the program, the guides and the licence; the Debian package
 holds the program, the manual pages and the documents where Debian keeps
-them, with true fields, and lintian finds no error and no warning in it;
-each program is hardened as the distributions build theirs
-(../harness/hardening.py), runs from where it was unpacked and writes its
-list.
+them, with true fields, and lintian finds nothing in it, pedantic and
+experimental tags too; each program is hardened as the distributions build
+theirs (../harness/hardening.py), runs from where it was unpacked and writes
+its list.
 
 The Windows zip holds renban.exe (static, stripped, its version resource
 saying the project's version) beside the guides and the licence as text
@@ -151,6 +151,18 @@ def glibc_source():
          "libc6-dev:amd64"], check=True, capture_output=True, text=True).stdout.split())
 
 
+def debian_release():
+    """The major version of this machine's Debian release, or None."""
+    try:
+        with open("/etc/os-release") as file:
+            release = dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line)
+    except OSError:
+        return None
+    if release.get("ID") != "debian":
+        return None
+    return release.get("VERSION_ID", "").strip('"') or None
+
+
 def commit_time():
     if "SOURCE_DATE_EPOCH" in os.environ:
         return int(os.environ["SOURCE_DATE_EPOCH"])
@@ -181,7 +193,7 @@ class Package(unittest.TestCase):
             build = os.path.join(folder, "build")
             command = ["sh", "-c", '"$0" --preset package-linux -B "$1" -DRENBAN_DIST_DIR="$2" '
                        '&& "$0" --build "$1" --target dist', ARGS.cmake, build, folder]
-            made = [f"renban-{VERSION}-Linux.tar.gz", f"renban_{VERSION}_amd64.deb"]
+            made = [f"renban-{VERSION}-Linux-x86_64.tar.gz", f"renban_{VERSION}_amd64.deb"]
         ran = subprocess.run(command, cwd=ARGS.sources, capture_output=True, text=True)
         assert ran.returncode == 0, ran.stdout + ran.stderr
         if not made[0].endswith(".zip"):
@@ -268,7 +280,7 @@ class Package(unittest.TestCase):
                     self.assertEqual(name, f"renban_{VERSION}_amd64.deb")
                     self.check_debian_package(package)
                 else:
-                    self.assertEqual(name, f"renban-{VERSION}-Linux.tar.gz")
+                    self.assertEqual(name, f"renban-{VERSION}-Linux-x86_64.tar.gz")
                     self.check_linux_package(package)
 
     def check_windows_package(self, package):
@@ -354,7 +366,7 @@ class Package(unittest.TestCase):
 
     def check_linux_package(self, package):
         folder = self.unpack(package)
-        self.assertEqual(os.path.basename(folder), f"renban-{VERSION}-Linux")
+        self.assertEqual(os.path.basename(folder), f"renban-{VERSION}-Linux-x86_64")
         self.check_installed(folder, packaged=True)
 
     def check_installed(self, prefix, packaged):
@@ -444,20 +456,26 @@ class Package(unittest.TestCase):
         if not ARGS.archive:  # built here, with this machine's C library
             self.assertEqual(field.get("Built-Using"), "{} (= {})".format(*glibc_source()))
         self.assertRegex(field.get("Built-Using", ""), r"^glibc \(= [^)]+\)$")
-        self.assertRegex(field.get("Description", ""), r"^writes lists of image URLs")
+        self.assertEqual(field.get("Multi-Arch"), "foreign", "a program that serves any "
+                         "architecture's packages alike")
+        # A noun phrase, as the Developer's Reference asks of a synopsis.
+        self.assertRegex(field.get("Description", ""), r"^maker of lists of image URLs")
         listing = subprocess.run(["dpkg-deb", "--contents", package], check=True,
                                  capture_output=True, text=True).stdout.splitlines()
         self.assertEqual({line.split()[1] for line in listing}, {"root/root"}, "owners")
         usr = self.unpack(package)
         self.assertEqual(os.path.basename(usr), "usr", "every file under /usr")
-        documents = ["README.md", "README.ja.md", "changelog.gz", "copyright"]
+        documents = ["README.md.gz", "README.ja.md.gz", "changelog.gz", "copyright"]
         self.assertEqual(self.files(usr), sorted(
             ["bin/renban", "share/lintian/overrides/renban",
              *(f"share/doc/renban/{name}" for name in documents), *MANUAL_PAGES.values()]))
         self.check_manual_pages(usr)
         for guide in GUIDES[:2]:
-            self.assertEqual(read_bytes(os.path.join(usr, "share/doc/renban", guide)),
-                             for_users(source_bytes(guide)), guide)
+            # Compressed as Debian asks: no name and no time in the header.
+            compressed = read_bytes(os.path.join(usr, "share/doc/renban", guide + ".gz"))
+            self.assertEqual(compressed[3] & 0x08, 0, f"{guide}.gz: no name")
+            self.assertEqual(compressed[4:8], b"\0\0\0\0", f"{guide}.gz: no time")
+            self.assertEqual(gzip.decompress(compressed), for_users(source_bytes(guide)), guide)
         self.check_changelog(os.path.join(usr, "share/doc/renban/changelog.gz"))
         # The copyright tells of the build of the C library that Built-Using
         # names, and where Debian keeps its notices.
@@ -472,10 +490,18 @@ class Package(unittest.TestCase):
         kibibytes = [1 if line.startswith("d") else -(-int(line.split()[2]) // 1024)
                      for line in listing]
         self.assertEqual(field.get("Installed-Size"), str(sum(kibibytes)), "Installed-Size")
-        verdict = subprocess.run(["lintian", "--fail-on", "none", package], capture_output=True,
-                                 text=True)
+        # Every tag that lintian has, the pedantic and experimental ones too,
+        # as Debian 12's lintian reads the package: the release that the
+        # packages are built on judges. Another release's lintian holds it to
+        # its errors and warnings, and may find an override that it no longer
+        # needs, which tells nothing of the package.
+        verdict = subprocess.run(["lintian", "--pedantic", "--display-experimental",
+                                  "--fail-on", "none", package], capture_output=True, text=True)
         self.assertEqual(verdict.returncode, 0, verdict.stdout + verdict.stderr)
-        self.assertEqual(re.findall(r"^[EW]: .*$", verdict.stdout, re.MULTILINE), [], "lintian")
+        judged = "EWIPX" if debian_release() == "12" else "EW"
+        told = re.findall(rf"^[{judged}]: .*$", verdict.stdout, re.MULTILINE)
+        self.assertEqual([line for line in told if "unused-override" not in line or
+                          judged == "EWIPX"], [], "lintian")
         overrides = read_bytes(os.path.join(usr, "share/lintian/overrides/renban")).decode()
         for before, line in zip([""] + overrides.splitlines(), overrides.splitlines()):
             if not line.startswith("#"):
