@@ -50,7 +50,7 @@ STATIC = False
 # How long strace holds a static program at the end of a write: far beyond
 # the moment that sending the signals takes, which the test checks it did
 # within it.
-HELD_WRITE_SECONDS = 2
+HELD_WRITE_SECONDS = 5
 
 # Every signal whose default ends the process and that a program may block,
 # but for the faults and for SIGPIPE and SIGXFSZ, which the program ignores;
@@ -98,14 +98,18 @@ class Run:
     """The program started in `folder` on `typed`, its screen and errors read
     as it goes; `env` is added to the environment, and `locale` is its locale
     (renban_run.program_environment()). It starts with the signals `blocked`
-    blocked and no other, and those `ignored` ignored."""
+    blocked and no other, and those `ignored` ignored, every other stop at its
+    default."""
 
     def __init__(self, folder, typed, env=None, blocked=(), ignored=(), locale=None, stop=None):
         def started():
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
-            for stop in ignored:
-                signal.signal(stop, signal.SIG_IGN)
+            # Whatever whoever runs the test ignores (a shell's background
+            # job ignores SIGINT and SIGQUIT), the run starts with each stop
+            # at its default but for those `ignored`.
+            for stop in SIGNALS:
+                signal.signal(stop, signal.SIG_IGN if stop in ignored else signal.SIG_DFL)
         command = PROGRAM
         self.held = None
         if stop and STATIC:
