@@ -208,6 +208,11 @@ def send_within_held_write(child, trace, stops):
             thread.failure = "strace never held the write"
             return
         pid = pid or renban_run.program_process(child, under_strace=True)
+        # strace's own first children, which try what the system can trace,
+        # come and go before it starts the program: one that has gone is
+        # not the program.
+        if pid and not os.path.exists(f"/proc/{pid}"):
+            pid = None
         if pid and held(pid, trace):
             break
         time.sleep(0.001)
