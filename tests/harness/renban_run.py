@@ -34,24 +34,28 @@ def program_environment(locale=None, extra=None):
     return env
 
 
-# Names the file that a library loaded into the program makes once loaded
-# (tests/faults/posix/loaded_mark.cpp).
+# Name the file that a library loaded into the program makes once loaded,
+# and the program that must load it for the mark to be made: a shell or
+# strace that starts the program loads it too (tests/faults/posix/loaded_mark.cpp).
 LOADED_MARK = "RENBAN_LIBRARY_LOADED"
+LOADED_INTO = "RENBAN_LIBRARY_LOADED_INTO"
 
 
-def marked_if_loaded(env, folder):
+def marked_if_loaded(env, folder, command):
     """`env`, with a mark to be made in `folder` where it loads a library
-    into the program (LD_PRELOAD); and a check, made after the run, that
-    fails where that library never ran, as in a static program."""
+    into the program that `command` runs (LD_PRELOAD); and a check, made
+    after the run, that fails where that library never ran in the program,
+    as in a static one."""
     if "LD_PRELOAD" not in (env or {}):
         return env, lambda: None
     mark = os.path.join(folder, "library-loaded")
+    program = command if isinstance(command, str) else command[-1]
 
     def check():
         if not os.path.exists(mark):
             raise AssertionError(f"{env['LD_PRELOAD']} was never loaded into the program "
                                  "(a static program loads no library)")
-    return dict(env, **{LOADED_MARK: mark}), check
+    return dict(env, **{LOADED_MARK: mark, LOADED_INTO: os.path.realpath(program)}), check
 
 
 def command(arguments):
@@ -118,7 +122,7 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
     if prepare:
         prepare(folder)
     with tempfile.TemporaryDirectory(prefix="renban-marks-") as marks:
-        env, check_loaded = marked_if_loaded(env, marks)
+        env, check_loaded = marked_if_loaded(env, marks, program)
         ran = run_in(program, typed, typed_later, close_stdout, preexec, reader_leaves_after,
                      folder, env, locale)
         check_loaded()

@@ -212,7 +212,7 @@ class Run:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (scenario.limit, scenario.limit))
             if scenario.output_closed:
                 os.close(1)
-        env, check_loaded = renban_run.marked_if_loaded(env, self.folder)
+        env, check_loaded = renban_run.marked_if_loaded(env, self.folder, PROGRAM)
         # A session of its own, so that a run that hangs is ended whole, the
         # program with strace.
         child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,

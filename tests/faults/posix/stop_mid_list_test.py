@@ -116,7 +116,7 @@ class Run:
             command, self.held = held_by_strace(folder, *stop)
         elif stop:
             env = {**(env or {}), **stopped_mid_write(*stop)}
-        env, self.check_loaded = renban_run.marked_if_loaded(env, folder)
+        env, self.check_loaded = renban_run.marked_if_loaded(env, folder, PROGRAM)
         self.child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, cwd=folder, preexec_fn=started,
                                       env=renban_run.program_environment(locale, env))
