@@ -18,9 +18,9 @@
 // different stops that come while held, the lower-numbered ends the run: a
 // mask keeps no order of arrival, and Linux lets the lowest-numbered pending
 // signal through first, of those sent to the process (kill); one sent to its
-// thread (tgkill) goes before them all. A stop that whoever started the program had blocked
-// stays blocked; one it had ignored is held like the others, then dropped on
-// its release as on its arrival, and the run goes on. SIGABRT is held, as
+// thread (tgkill) goes before them all. A stop that whoever started the
+// program had blocked stays blocked; one it had ignored is held like the
+// others, then dropped on its release as on its arrival, and the run goes on. SIGABRT is held, as
 // another process may send it like any stop; the program never calls abort,
 // and the C library's abort (a corrupted heap, the C++ runtime's terminate)
 // lets it through by itself, so that such an end is never held back.

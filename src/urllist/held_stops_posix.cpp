@@ -63,6 +63,26 @@ const sigset_t& stops() {
     return held;
 }
 
+// A held stop that has come and will act once let through. One that
+// whoever started the program had ignored also waits while held, but is
+// dropped on its release and ends nothing.
+bool stop_waiting() {
+    sigset_t pending;
+    if (sigpending(&pending) != 0) {
+        return true;
+    }
+    for (int stop = 1; stop < NSIG; ++stop) {
+        if (sigismember(&stops(), stop) != 1 || sigismember(&pending, stop) != 1) {
+            continue;
+        }
+        struct sigaction action {};
+        if (sigaction(stop, nullptr, &action) != 0 || action.sa_handler != SIG_IGN) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // After a write that the system reports as interrupted, which wrote nothing:
 // true when it is to be made again. A file system that stalls a write answers
 // a pause of the run (Ctrl+Z, then fg) so, and the user has asked for no
@@ -70,19 +90,7 @@ const sigset_t& stops() {
 // ever with its stops held: a stop that is waiting ends the retries, and the
 // write fails, so that the stop acts behind whole lines.
 bool worth_writing_again() {
-    if (errno != EINTR) {
-        return false;
-    }
-    sigset_t pending;
-    if (sigpending(&pending) != 0) {
-        return false;
-    }
-    for (int stop = 1; stop < NSIG; ++stop) {
-        if (sigismember(&stops(), stop) == 1 && sigismember(&pending, stop) == 1) {
-            return false;
-        }
-    }
-    return true;
+    return errno == EINTR && !stop_waiting();
 }
 
 bool write_all(int fd, std::string_view bytes) {

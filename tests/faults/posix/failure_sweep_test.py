@@ -22,8 +22,9 @@ as far as it got. A run whose failure never strikes (one past the last
 call) is the run without a failure, byte for byte; and so is a run whose
 read or write of the screen is interrupted (EINTR) or finds its descriptor
 not ready (EAGAIN) once, or whose write of the list is interrupted once:
-the call is made again. Where every write of the list is interrupted, a stop
-ends the run, behind whole lines.
+the call is made again. Where write after write of the list is interrupted,
+a stop ends the run, behind whole lines, and one that the run started with
+ignored ends nothing.
 
 Usage: failure_sweep_test.py [--allocation-fails LIBRARY] [--sanitized] STRACE PATH_TO_RENBAN
 """
@@ -38,6 +39,7 @@ import sys
 import tempfile
 import threading
 import time
+import types
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
@@ -439,38 +441,33 @@ class Sweep(unittest.TestCase):
                             runs += 1
         print(f"interrupted or not ready: {runs} runs", file=sys.stderr)
 
-    def test_a_stop_ends_list_writes_interrupted_every_time(self):
-        """A file system that answers every write of the list with EINTR: the
-        write is made again and again, until a stop comes, which then ends
-        the run, the list cut back to whole lines, none of which arrived."""
-        scenario = scenarios()[2]
-        with tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
-            path = os.path.join(folder, "uho.txt")
-            # strace's -P strikes the calls on a path only once it exists,
-            # and only given whole.
-            open(path, "wb").close()
-            trace = os.path.join(folder, "injected.trace")
-            child = subprocess.Popen(
-                [STRACE, "-f", "-qq", "-y", "-o", trace, "-P", path, "-e", "trace=write",
-                 "-e", "inject=write:error=EINTR", *PROGRAM],
-                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                cwd=folder, env=renban_run.program_environment(extra=traced_environment()))
-            child.stdin.write(b"".join(scenario.answers))
-            child.stdin.close()
-            child.stdin = None
-            deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-            while injected_writes(trace) < 100:
-                self.assertLess(time.monotonic(), deadline, "the list's writes never struck")
-                self.assertIsNone(child.poll(), "the run ended by itself")
-                time.sleep(0.01)
-            os.kill(renban_run.program_process(child, under_strace=True), signal.SIGTERM)
-            screen, errors = child.communicate(timeout=renban_run.HANG_LIMIT_SECONDS)
-            self.assertEqual(child.returncode, -signal.SIGTERM)
-            self.assertEqual(errors, b"")
-            self.assertEqual(screen, texts(*MENU, *QUESTIONS[1])
-                             + confirmation(b"img000001.jpg", b"img400000.jpg"))
-            with open(path, "rb") as file:
-                self.assertEqual(file.read(), b"")
+    def test_list_writes_interrupted_again_and_again(self):
+        """A file system that answers write after write of the list with
+        EINTR, from the third on: each is made again until a stop comes,
+        which then ends the run, the list cut back to the whole lines of the
+        blocks that arrived. A stop that whoever started the run had ignored
+        ends nothing: the writes go on being made, and the list is whole."""
+        scenario = next(scenario for scenario in scenarios()
+                        if scenario.name == "a list of many blocks")
+        asked = texts(*MENU, *QUESTIONS[1]) + confirmation(b"img000001.jpg", b"img400000.jpg")
+        for stop, ignored, when in [(signal.SIGTERM, False, "3+"),
+                                    (signal.SIGHUP, True, "3..3000")]:
+            with self.subTest(signal.Signals(stop).name, ignored=ignored), \
+                    tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
+                run, sent = interrupted_again_and_again(folder, scenario, stop, ignored, when)
+                self.assertEqual(run.errors, "")
+                after = [line for line in run.trace if float(line.split()[1]) > sent]
+                self.assertGreater(len(after), 0, "no write was interrupted after the stop")
+                if ignored:
+                    self.check_same(scenario, run, "an ignored stop amid interrupted writes")
+                    continue
+                self.assertEqual(run.status, -stop)
+                self.assertEqual(run.screen, asked)
+                self.assertTrue(run.listed.endswith(b"\n")
+                                and scenario.listed.startswith(run.listed),
+                                "the list is not whole lines that begin it")
+                self.assertGreater(len(run.listed), 0, "no block arrived before the writes "
+                                   "were interrupted")
 
     def test_every_allocation_fails_in_turn(self):
         if not ALLOCATION_FAILS:
@@ -498,6 +495,46 @@ class Sweep(unittest.TestCase):
                         self.check_run(scenario, run, what)
                 figures.append(f"{scenario.name}: {count} allocations, {count + 1} runs")
         print("\n".join(figures), file=sys.stderr)
+
+
+def interrupted_again_and_again(folder, scenario, stop, ignored, when):
+    """A run of `scenario` whose writes of the list are interrupted (EINTR)
+    at the numbers `when` (strace's expression): once 100 of them have been,
+    `stop` is sent, which the run starts with `ignored` or at its default.
+    Returns the run, with `trace`, strace's lines of the interrupted writes,
+    each beginning with its time; and the time at which `stop` was sent."""
+    path = os.path.join(folder, "uho.txt")
+    # strace's -P strikes the calls on a path only once it exists, and only
+    # given whole.
+    open(path, "wb").close()
+    trace = os.path.join(folder, "injected.trace")
+
+    def started():
+        signal.signal(stop, signal.SIG_IGN if ignored else signal.SIG_DFL)
+    child = subprocess.Popen(
+        [STRACE, "-f", "-qq", "-y", "-ttt", "-o", trace, "-P", path, "-e", "trace=write",
+         "-e", f"inject=write:error=EINTR:when={when}", *PROGRAM],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        cwd=folder, preexec_fn=started,
+        env=renban_run.program_environment(extra=traced_environment()))
+    child.stdin.write(b"".join(scenario.answers))
+    child.stdin.close()
+    child.stdin = None
+    deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+    while injected_writes(trace) < 100:
+        assert time.monotonic() < deadline, "the list's writes never struck"
+        assert child.poll() is None, "the run ended by itself"
+        time.sleep(0.01)
+    sent = time.time()
+    os.kill(renban_run.program_process(child, under_strace=True), stop)
+    screen, errors = child.communicate(timeout=renban_run.HANG_LIMIT_SECONDS)
+    with open(path, "rb") as file:
+        listed = file.read()
+    with open(trace) as file:
+        interrupted = [line for line in file if "(INJECTED)" in line]
+    return types.SimpleNamespace(status=child.returncode, screen=screen,
+                                 errors=errors.decode(errors="replace"), listed=listed,
+                                 trace=interrupted), sent
 
 
 def done_or_failed(screen):
