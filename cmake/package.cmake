@@ -188,7 +188,9 @@ if(RENBAN_PACKAGE)
     # library supports, whatever libraries the system has. Only here: the
     # tests' builds link as ever, as the libraries that they load into the
     # program to fail its calls, and the sanitizers, reach no static program.
-    target_link_options(renban PRIVATE -static-pie)
+    # -static-pie is the link of a position-independent program here: the
+    # -pie that it takes the place of would make it a dynamic one again.
+    set(CMAKE_CXX_LINK_OPTIONS_PIE -static-pie)
     # A static program carries the GNU C Library, whose notices go with it:
     # the library's build named as Debian names its sources (the Debian
     # package's Built-Using), its copyright and the text of its licence.

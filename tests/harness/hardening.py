@@ -17,43 +17,91 @@ import re
 import shlex
 import subprocess
 
-# Every compile of a source of the project's own.
-EVERYWHERE = ["-fstack-protector-strong", "-Wformat", "-Werror=format-security"]
-# The C library's checked functions: not with the sanitizers, whose
-# interceptors they get in the way of, nor without optimisation, which they
-# need.
-FORTIFIED = ["-U_FORTIFY_SOURCE", "-D_FORTIFY_SOURCE=2"]
-# ELF systems only; the last on x86 only.
-ELF_ONLY = ["-fstack-clash-protection"]
-X86_ONLY = ["-fcf-protection"]
+# Each hardening switch, judged by the last switch of its family on the
+# command line, which is the one the compiler obeys: (what it gives, the
+# family's pattern, the pattern that the last of the family must match).
+STACK_PROTECTOR = ("stack protector", r"-f(no-)?stack-protector(-\w+)?",
+                   r"-fstack-protector-(strong|all)")
+FORMAT = ("format warnings", r"-W(no-)?format", r"-Wformat")
+FORMAT_SECURITY = ("format security errors", r"-W(no-)?(error=)?format-security",
+                   r"-Werror=format-security")
+POSITION_INDEPENDENT = ("position-independent code", r"-f(no-)?(pie|PIE|pic|PIC)",
+                        r"-f(pie|PIE|pic|PIC)")
+STACK_CLASH = ("stack clash protection", r"-f(no-)?stack-clash-protection",
+               r"-fstack-clash-protection")
+# Control-flow protection is x86's. Debian 12's C runtime start files lack
+# its marks, so that a program linked with them never shows it, whatever its
+# own objects carry: it is judged by the compiles alone.
+CONTROL_FLOW = ("control-flow protection", r"-fcf-protection(=\w+)?",
+                r"-fcf-protection(=full)?")
+OPTIMISED = ("optimisation", r"-O\w*", r"-O(?!0$)\w*")
 # Windows' own libraries, which every program may import.
 WINDOWS_LIBRARIES = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll"}
 
 
-def compile_faults(compile_commands, sources, windows, x86, sanitized):
-    """The switches missing from each compile of a file under `sources`, as
-    (file, switch) pairs; a list with no such compile at all is a fault
-    too. The benchmark's yardsticks (bench/) are left plain on purpose."""
+def switch_fault(switches, switch):
+    """The fault of the compile `switches` as to one hardening switch, or
+    None."""
+    what, family, wanted = switch
+    last = [word for word in switches if re.fullmatch(family, word)][-1:]
+    if not last:
+        return f"no {what}"
+    if not re.fullmatch(wanted, last[0]):
+        return f"no {what} ({last[0]})"
+    return None
+
+
+def definitions(switches):
+    """The macros that a compile defines and undefines, in order, as
+    ("-D" or "-U", the name with any value)."""
+    words = iter(switches)
+    for word in words:
+        if word in ("-D", "-U"):
+            yield word, next(words, "")
+        elif word.startswith(("-D", "-U")):
+            yield word[:2], word[2:]
+
+
+def fortify_fault(switches):
+    """The C library's checked functions are on where the compile ends with
+    _FORTIFY_SOURCE defined as 2 or more (some compilers define it already,
+    so it is undefined first, as a second definition warns) and optimises,
+    which the checked functions need."""
+    level = None
+    for switch, name in definitions(switches):
+        macro, _, value = name.partition("=")
+        if macro == "_FORTIFY_SOURCE":
+            level = (value or "1") if switch == "-D" else None
+    if level is None or not level.isdigit() or int(level) < 2:
+        return "no checked C library functions (_FORTIFY_SOURCE=2 or more)"
+    return switch_fault(switches, OPTIMISED)
+
+
+def compile_faults(compile_commands, sources, windows, x86, sanitized, optimised=True):
+    """What each compile of a file under `sources` lacks, as (file, fault)
+    pairs; a list with no such compile at all is a fault too. The sanitizers'
+    interceptors and the checked C library functions get in each other's
+    way, and an unoptimised build (Debug) can't have the latter: neither is
+    asked for them. The benchmark's yardsticks (bench/) are left plain on
+    purpose."""
     with open(compile_commands) as file:
         commands = json.load(file)
-    wanted = list(EVERYWHERE)
-    if not sanitized:
-        wanted += FORTIFIED
+    wanted = [STACK_PROTECTOR, FORMAT, FORMAT_SECURITY]
     if not windows:
-        wanted += ELF_ONLY + (X86_ONLY if x86 else [])
-    faults = []
+        wanted += [POSITION_INDEPENDENT, STACK_CLASH] + ([CONTROL_FLOW] if x86 else [])
     sources = os.path.abspath(sources) + os.sep
     own = [entry for entry in commands
            if os.path.abspath(entry["file"]).startswith(sources)
            and not os.path.abspath(entry["file"]).startswith(sources + "bench" + os.sep)]
     if not own:
         return [(compile_commands, "no compile of the project's own sources")]
+    faults = []
     for entry in own:
         switches = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
-        faults += [(entry["file"], switch) for switch in wanted if switch not in switches]
-        if not sanitized and "-D_FORTIFY_SOURCE=2" in switches and \
-                switches.index("-U_FORTIFY_SOURCE") > switches.index("-D_FORTIFY_SOURCE=2"):
-            faults.append((entry["file"], "-U_FORTIFY_SOURCE before -D_FORTIFY_SOURCE=2"))
+        found = [switch_fault(switches, switch) for switch in wanted]
+        if optimised and not sanitized:
+            found.append(fortify_fault(switches))
+        faults += [(entry["file"], fault) for fault in found if fault]
     return faults
 
 
