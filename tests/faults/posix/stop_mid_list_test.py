@@ -22,7 +22,8 @@ The moments:
 - from outside, as a user does, while the list grows;
 - uho.txt a FIFO whose reader has stopped reading, so that the program
   waits for it in the midst of a block: the signal must still end the run
-  at once, and the reader, reading on, meets whole lines only.
+  at once, and the reader, reading on, meets whole lines only. Of two, the
+  first ends it.
 
 Usage: stop_mid_list_test.py STRACE STOP_MID_WRITE_LIBRARY PATH_TO_RENBAN
 """
@@ -153,6 +154,25 @@ class Run:
             if self.held.failure:
                 raise AssertionError(self.held.failure)
         return status
+
+    def send_once_acted_on(self, stop):
+        """Sends `stop`, and returns once the run has ended, or holds it: a
+        next stop then comes after this one has, on a machine of any speed."""
+        os.kill(self.child.pid, stop)
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+        while True:
+            try:
+                with open(f"/proc/{self.child.pid}/status") as file:
+                    status = dict(line.split(":", 1) for line in file)
+            except OSError:
+                return
+            if status["State"].split()[0] in ("Z", "X"):
+                return
+            bit = 1 << (stop - 1)
+            if int(status["SigBlk"], 16) & bit and int(status["ShdPnd"], 16) & bit:
+                return
+            assert time.monotonic() < deadline, f"{name(stop)} never acted"
+            time.sleep(0.001)
 
     def waits_for_its_reader(self):
         """Whether the program sleeps in a write of a full pipe, or in the
@@ -335,8 +355,9 @@ class StopMidList(unittest.TestCase):
                 self.assertLess(len(listed), LONG_LIST * LINE_SIZE, "stopped")
 
     def test_stopped_while_waiting_for_the_reader_of_a_fifo(self):
-        for stop in SIGNALS:
-            with self.subTest(stop=name(stop)), \
+        # Of two stops, the first to come ends the run: none is held.
+        for stops in SENT:
+            with self.subTest(stops="+".join(map(name, stops))), \
                     tempfile.TemporaryDirectory(prefix="renban-stop-") as folder:
                 path = os.path.join(folder, "uho.txt")
                 os.mkfifo(path)
@@ -349,7 +370,8 @@ class StopMidList(unittest.TestCase):
                     while not (bytes_in_pipe(reader) > 0 and run.waits_for_its_reader()):
                         self.assertLess(time.monotonic(), deadline, "it never waited")
                         time.sleep(0.001)
-                    os.kill(run.child.pid, stop)
+                    for stop in stops:
+                        run.send_once_acted_on(stop)
                     status = run.end()
                     # The writer has gone: what the pipe holds, then the end.
                     os.set_blocking(reader, True)
@@ -358,7 +380,7 @@ class StopMidList(unittest.TestCase):
                         listed += chunk
                 finally:
                     os.close(reader)
-                self.check(run, status, stop, listed)
+                self.check(run, status, stops[0], listed)
 
 
 if __name__ == "__main__":
