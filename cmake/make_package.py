@@ -158,7 +158,10 @@ def debian_tree(installed, tree, options, epoch):
 
 def compress_document(data, path):
     """`data` as gzip -9n writes it: at the best compression, with no name
-    and no time in its header."""
+    and no time in its header. Only the header's byte for the system that
+    made it differs from gzip's (255, unknown, where gzip writes 3, Unix),
+    which no reader of the file heeds, and which is the same on any
+    machine, so that the package stays the same bytes."""
     with open(path, "wb") as file, \
             gzip.GzipFile(filename="", mode="wb", fileobj=file, mtime=0,
                           compresslevel=9) as compressed:
