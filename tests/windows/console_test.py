@@ -193,14 +193,14 @@ class AtWineConsole(unittest.TestCase):
         # Started straight from the terminal, renban.exe has wine's console
         # to itself, as renban.exe started from Explorer has a window of its
         # own, which closes the moment the program ends.
-        for what, line, texts, lines in [
+        for what, line, shown_texts, lines in [
                 ("a list written", "1 img 001 003 jpg 1",
                  [("TEXT_FIRST_URL", "img001.jpg"), ("TEXT_LAST_URL", "img003.jpg"),
                   ("ASK_CONFIRM",), ("TEXT_DONE",)], ["img001.jpg", "img002.jpg", "img003.jpg"]),
                 ("a failed test", "1 img 5 12 jpg", [("ERR_DIGITS",)], [])]:
             with self.subTest(what):
                 console = self.console("renban.exe")
-                self.typed_ahead(console, line, *texts, ("TEXT_PRESS_KEY",))
+                self.typed_ahead(console, line, *shown_texts, ("TEXT_PRESS_KEY",))
                 time.sleep(2)
                 self.assertNotIn("[exit", console.screen(), "keys typed before end no wait")
                 console.press("x")
