@@ -1,6 +1,7 @@
 """Runs the built program as a user does: answers piped in, a fresh working
 folder for each run."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -14,6 +15,21 @@ HANG_LIMIT_SECONDS = 60
 # The status of a test that this machine can't run: tests/CMakeLists.txt's
 # SKIPPED_STATUS.
 SKIPPED = 77
+
+
+
+def list_block_size():
+    """The size of the blocks in which the program writes the list, read from
+    where the program has it, src/urllist/list_file.h."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src",
+                          "urllist", "list_file.h")
+    with open(header) as file:
+        shift = re.search(r"LIST_BLOCK_SIZE = std::size_t\{1\} << (\d+);", file.read())
+    assert shift, f"{header} no longer gives LIST_BLOCK_SIZE as a power of two"
+    return 1 << int(shift.group(1))
+
+
+LIST_BLOCK_SIZE = list_block_size()
 
 
 # The locale that the tests give the program unless a test names its own: C,

@@ -77,8 +77,7 @@ def name(stop):
 # Lines of 36 bytes with their line end: half a block ends inside a line.
 PREFIX = b"http://example.com/p"
 LINE_SIZE = len(PREFIX) + 10 + len(b".jpg\r\n")
-LIST_BLOCK_SIZE = 1 << 18
-LINES_A_BLOCK = LIST_BLOCK_SIZE // LINE_SIZE
+LINES_A_BLOCK = renban_run.LIST_BLOCK_SIZE // LINE_SIZE
 
 
 def answers(last):

@@ -311,7 +311,7 @@ class ImportSweep(unittest.TestCase):
         half a block ends inside a line; three blocks, the last written at
         the close."""
         lines = [b"photo%08d.jpg" % n for n in range(1, 40002)]
-        lines_a_block = (1 << 18) // 19
+        lines_a_block = renban_run.LIST_BLOCK_SIZE // 19
         scenario = Scenario("a console event", b"1 photo 00000001 00040001 jpg 1\n", None, None,
                             url_list(lines))
         writes = piped_run(scenario).counts["fwrite"]
