@@ -2,7 +2,12 @@
 unit tests and the fuzz target) spell the texts where the Python tests do:
 the build runs it, and the header lives in the build tree only.
 
+With --catalogue, it prints instead the text named as the program's
+catalogue (src/console/texts.cpp) spells it, for a maintainer to paste
+there: a text shown around its URL is two literals, before it and after it.
+
 Usage: renban_texts_header.py PATH_OF_THE_HEADER
+       renban_texts_header.py --catalogue TEXT_NAME
 """
 import os
 import string
@@ -102,6 +107,24 @@ def literal(data):
     return '"' + "".join(pieces) + '"'
 
 
+def catalogue_literal(text):
+    """`text` as the catalogue spells it, in code page 932: each byte of a
+    double-byte character as a hex escape, ASCII as it is, and a new literal
+    where a hex digit follows an escape."""
+    pieces = []
+    escaped = False
+    for char in text:
+        if char in PLAIN:
+            if escaped and char in string.hexdigits:
+                pieces.append('" "')
+            pieces.append(char)
+            escaped = False
+        else:
+            pieces.append("".join(f"\\x{byte:02x}" for byte in char.encode(renban_texts.CP932)))
+            escaped = True
+    return '"' + "".join(pieces) + '"'
+
+
 def entry(name, words, line_break):
     before, marker, after = words.partition("{url}")
     return ENTRY.format(
@@ -114,6 +137,10 @@ def entry(name, words, line_break):
 
 
 def main():
+    if sys.argv[1] == "--catalogue":
+        words, _ = renban_texts.TEXTS[sys.argv[2]]
+        print("\n".join(catalogue_literal(part) for part in words.split("{url}")))
+        return
     path = sys.argv[1]
     entries = "".join(entry(name, words, line_break)
                       for name, (words, line_break) in renban_texts.TEXTS.items())
