@@ -163,6 +163,13 @@ def debian_release():
     return release.get("VERSION_ID", "").strip('"') or None
 
 
+def proven_releases():
+    """The Debian releases of script/debian-releases.txt, as {role: number}."""
+    rows = [line.split() for line in source_bytes("script/debian-releases.txt").decode()
+            .splitlines() if line.strip() and not line.startswith("#")]
+    return {role: number for _, number, role in rows}
+
+
 def commit_time():
     if "SOURCE_DATE_EPOCH" in os.environ:
         return int(os.environ["SOURCE_DATE_EPOCH"])
@@ -491,14 +498,15 @@ class Package(unittest.TestCase):
                      for line in listing]
         self.assertEqual(field.get("Installed-Size"), str(sum(kibibytes)), "Installed-Size")
         # Every tag that lintian has, the pedantic and experimental ones too,
-        # as Debian 12's lintian reads the package: the release that the
-        # packages are built on judges. Another release's lintian holds it to
-        # its errors and warnings, and may find an override that it no longer
-        # needs, which tells nothing of the package.
+        # as the lintian of the release that the packages are built on (CI's
+        # own, script/debian-releases.txt) reads the package. Another
+        # release's lintian holds it to its errors and warnings, and may find
+        # an override that it no longer needs, which tells nothing of the
+        # package.
         verdict = subprocess.run(["lintian", "--pedantic", "--display-experimental",
                                   "--fail-on", "none", package], capture_output=True, text=True)
         self.assertEqual(verdict.returncode, 0, verdict.stdout + verdict.stderr)
-        judged = "EWIPX" if debian_release() == "12" else "EW"
+        judged = "EWIPX" if debian_release() == proven_releases()["host"] else "EW"
         told = re.findall(rf"^[{judged}]: .*$", verdict.stdout, re.MULTILINE)
         self.assertEqual([line for line in told if "unused-override" not in line or
                           judged == "EWIPX"], [], "lintian")
@@ -533,6 +541,26 @@ class Package(unittest.TestCase):
             for version in re.findall(rb"(?:renban[-_]|[Vv]ersion )(\d+\.\d+\.\d+)",
                                       source_bytes(guide)):
                 self.assertEqual(version.decode(), VERSION, guide)
+
+    def test_guides_name_the_proven_releases(self):
+        """The guides name no Debian release but those that CI and the
+        maintainers prove, and the paragraph that tells of the proofs names
+        each of them, and the newer one as CI's fresh root."""
+        releases = proven_releases()
+        for guide, proofs, in_ci in [
+                ("README.md", "both commands are proven in fresh roots",
+                 "in a fresh Debian {} root"),
+                ("README.ja.md", "新しい環境で確かめています", "新しい Debian {} の環境"),
+                ("DEVELOPING.md", None, None)]:
+            text = source_bytes(guide).decode()
+            named = set(re.findall(r"Debian (\d+)", text))
+            self.assertLessEqual(named, set(releases.values()), f"{guide}: releases not proven")
+            if proofs:
+                paragraph = next(part for part in re.split(r"\n\s*\n", text) if proofs in part)
+                self.assertEqual(set(re.findall(r"Debian (\d+)", paragraph)),
+                                 set(releases.values()), f"{guide}: the releases proven")
+                self.assertIn(in_ci.format(releases["root"]), " ".join(paragraph.split()),
+                              f"{guide}: CI's fresh root")
 
     def test_install(self):
         prefix = os.path.join(self.folder, "installed")
