@@ -538,9 +538,9 @@ class Package(unittest.TestCase):
 
     def test_guides_name_this_version(self):
         for guide in ("README.md", "README.ja.md", "DEVELOPING.md"):
-            for version in re.findall(rb"(?:renban[-_]|[Vv]ersion )(\d+\.\d+\.\d+)",
-                                      source_bytes(guide)):
-                self.assertEqual(version.decode(), VERSION, guide)
+            for version in re.findall(r"(?:renban[-_]|[Vv]ersion |バージョン\s*)(\d+\.\d+\.\d+)",
+                                      source_bytes(guide).decode()):
+                self.assertEqual(version, VERSION, guide)
 
     def test_guides_name_the_proven_releases(self):
         """The guides name no Debian release but those that CI and the
