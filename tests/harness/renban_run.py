@@ -1,10 +1,12 @@
 """Runs the built program as a user does: answers piped in, a fresh working
 folder for each run."""
+import fcntl
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 import unittest
@@ -231,24 +233,54 @@ def program_process(child, under_strace=False):
     return None
 
 
+def sleeping(pid):
+    """Whether the process sleeps, waiting for something (None where it is
+    gone)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "S"
+    except OSError:
+        return None
+
+
+def bytes_in_pipe(fd):
+    """How many bytes a pipe or a terminal holds, unread."""
+    held = bytearray(4)
+    fcntl.ioctl(fd, termios.FIONREAD, held)
+    return int.from_bytes(held, sys.byteorder)
+
+
+def unread(pid, descriptor):
+    """How many bytes the pipe or terminal on the process's `descriptor`
+    holds, unread; None where it is no such thing, or is closed."""
+    try:
+        fd = os.open(f"/proc/{pid}/fd/{descriptor}", os.O_RDONLY | os.O_NONBLOCK)
+    except OSError:
+        return None
+    try:
+        return bytes_in_pipe(fd)
+    except OSError:
+        return None
+    finally:
+        os.close(fd)
+
+
 def waits_for_input(child, under_strace=False):
-    """Waits until the program sleeps in a read of its input, or in poll
-    waiting for it; false when it has ended."""
+    """Waits until the program sleeps with its input read to the end, and
+    nothing unread on its screen's pipe, which it could be waiting to write
+    to: so it waits for more input; false when it has ended."""
     deadline = time.monotonic() + HANG_LIMIT_SECONDS
     pid = None
     while time.monotonic() < deadline:
         if child.poll() is not None:
             return False
         pid = pid or program_process(child, under_strace)
-        try:
-            with open(f"/proc/{pid}/stat") as stat, open(f"/proc/{pid}/wchan") as wchan:
-                state = stat.read().rsplit(")", 1)[1].split()[0]
-                waiting_in = wchan.read()
-        except OSError:
+        asleep = sleeping(pid) if pid else None
+        if asleep is None:
             # Gone: strace's own first children, which try what the system
             # can trace, come and go before it starts the program.
-            pid, state, waiting_in = None, "", ""
-        if pid and state == "S" and ("pipe_read" in waiting_in or "poll" in waiting_in):
+            pid = None
+        elif asleep and unread(pid, 0) == 0 and unread(pid, 1) in (0, None):
             return True
         time.sleep(0.002)
     raise AssertionError("the program never waited for its input")

@@ -27,14 +27,12 @@ The moments:
 
 Usage: stop_mid_list_test.py STRACE STOP_MID_WRITE_LIBRARY PATH_TO_RENBAN
 """
-import fcntl
 import os
 import resource
 import signal
 import subprocess
 import sys
 import tempfile
-import termios
 import threading
 import time
 import unittest
@@ -174,22 +172,10 @@ class Run:
             time.sleep(0.001)
 
     def waits_for_its_reader(self):
-        """Whether the program sleeps in a write of a full pipe, or in the
-        wait for room in it."""
-        try:
-            with open(f"/proc/{self.child.pid}/stat") as stat, \
-                    open(f"/proc/{self.child.pid}/wchan") as wchan:
-                state = stat.read().rsplit(")", 1)[1].split()[0]
-                waiting_in = wchan.read()
-        except OSError:
-            return False
-        return state == "S" and ("pipe_write" in waiting_in or "poll" in waiting_in)
-
-
-def bytes_in_pipe(fd):
-    held = bytearray(4)
-    fcntl.ioctl(fd, termios.FIONREAD, held)
-    return int.from_bytes(held, sys.byteorder)
+        """Whether the program sleeps with nothing unread on its screen's
+        pipe: with its input all given, only a full list can keep it."""
+        return bool(renban_run.sleeping(self.child.pid)) and \
+            renban_run.unread(self.child.pid, 1) == 0
 
 
 def stopped_mid_write(write, stops):
@@ -366,7 +352,7 @@ class StopMidList(unittest.TestCase):
                 try:
                     run = Run(folder, answers(SHORT_LIST))
                     deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-                    while not (bytes_in_pipe(reader) > 0 and run.waits_for_its_reader()):
+                    while not (renban_run.bytes_in_pipe(reader) > 0 and run.waits_for_its_reader()):
                         self.assertLess(time.monotonic(), deadline, "it never waited")
                         time.sleep(0.001)
                     for stop in stops:
