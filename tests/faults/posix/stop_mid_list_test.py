@@ -15,10 +15,14 @@ The moments:
   which must have arrived whole. Twice more with a fault: the rest of the
   write fails, so that the list is cut back to whole lines while the
   signal waits; and a release of the signals failed after the first block.
-  A static program loads no library: strace holds it at the end of that
-  write (delay_exit) while the test sends the signal, which is then held
-  as inside the write. The two faults are the library's alone: the test
-  builds, dynamic, run them in every preset;
+  A static program loads no library: strace, attached to it before it is
+  told to write the list, holds it at the end of that write (delay_exit)
+  while the test sends the signal, and lets it go once the signal is
+  pending. The kernel never cuts a write short for a traced process, so
+  there the run shows that the stop ends it behind that whole block, and
+  which of two acts, but not that the write was held: the dynamic build
+  of the same sources shows that, with the library. The two faults are
+  the library's alone: the test builds, dynamic, run them in every preset;
 - from outside, as a user does, while the list grows;
 - uho.txt a FIFO whose reader has stopped reading, so that the program
   waits for it in the midst of a block: the signal must still end the run
@@ -46,10 +50,6 @@ STOP_MID_WRITE = None
 STRACE = None
 # A static program, which loads no library.
 STATIC = False
-# How long strace holds a static program at the end of a write: far beyond
-# the moment that sending the signals takes, which the test checks it did
-# within it.
-HELD_WRITE_SECONDS = 5
 
 # Every signal whose default ends the process and that a program may block,
 # but for the faults and for SIGPIPE and SIGXFSZ, which the program ignores;
@@ -108,14 +108,14 @@ class Run:
             # at its default but for those `ignored`.
             for stop in SIGNALS:
                 signal.signal(stop, signal.SIG_IGN if stop in ignored else signal.SIG_DFL)
-        command = PROGRAM
         self.held = None
         if stop and STATIC:
-            command, self.held = held_by_strace(folder, *stop)
+            # strace's -P strikes the calls on a path only once it exists.
+            open(os.path.join(folder, "uho.txt"), "wb").close()
         elif stop:
             env = {**(env or {}), **stopped_mid_write(*stop)}
         env, self.check_loaded = renban_run.marked_if_loaded(env, folder, PROGRAM)
-        self.child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, cwd=folder, preexec_fn=started,
                                       env=renban_run.program_environment(locale, env))
         self.out = {}
@@ -124,12 +124,14 @@ class Run:
                                              ("errors", self.child.stderr))]
         for reader in self.readers:
             reader.start()
+        if stop and STATIC:
+            # The confirmation is typed once strace holds the program.
+            self.held = threading.Thread(target=stopped_in_held_write,
+                                         args=(self.child, folder, typed, *stop), daemon=True)
+            self.held.start()
+            return
         self.child.stdin.write(typed)
         self.child.stdin.close()
-        if self.held:
-            self.held = threading.Thread(target=send_within_held_write,
-                                         args=(self.child, *self.held), daemon=True)
-            self.held.start()
 
     def read(self, name, stream):
         self.out[name] = stream.read()
@@ -185,48 +187,62 @@ def stopped_mid_write(write, stops):
             "RENBAN_STOP_SIGNALS": ",".join(str(int(stop)) for stop in stops)}
 
 
-def held_by_strace(folder, write, stops):
-    """The command that runs the program under strace, which holds it at
-    the end of its write of the list numbered `write`; and what the thread
-    that sends `stops` then needs."""
-    path = os.path.join(folder, "uho.txt")
-    # strace's -P strikes the calls on a path only once it exists.
-    open(path, "wb").close()
-    trace = os.path.join(folder, "held.trace")
-    command = [STRACE, "-f", "-qq", "-o", trace, "-P", path, "-e", "trace=write", "-e",
-               f"inject=write:delay_exit={HELD_WRITE_SECONDS * 1000000}:when={write}",
-               *PROGRAM]
-    return command, (trace, stops)
-
-
-def send_within_held_write(child, trace, stops):
-    """Waits until strace holds the program at the end of the write, sends
-    `stops` in turn, and checks that they came within it: the program still
-    held, its write the last, each stop pending. What went wrong is left in
-    the thread's `failure`."""
+def stopped_in_held_write(child, folder, typed, write, stops):
+    """For a static program, which loads no library: types all but the
+    confirmation that ends `typed`, attaches strace to the program waiting
+    for it, and types it; strace holds the program at the end of its write
+    of the list numbered `write`, with the stops held as inside the write,
+    and the test sends `stops` in turn. Once each is pending, strace lets
+    the program go. No clock is involved: strace's hold outlasts any test.
+    What went wrong is left in the thread's `failure`."""
     thread = threading.current_thread()
     thread.failure = None
-    deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-    pid = None
-    while True:
-        if time.monotonic() > deadline or child.poll() is not None:
-            thread.failure = "strace never held the write"
-            return
-        pid = pid or renban_run.program_process(child, under_strace=True)
-        # strace's own first children, which try what the system can trace,
-        # come and go before it starts the program: one that has gone is
-        # not the program.
-        if pid and not os.path.exists(f"/proc/{pid}"):
-            pid = None
-        if pid and held(pid, trace):
-            break
-        time.sleep(0.001)
-    for stop in stops:
-        os.kill(pid, stop)
-    pending = pending_signals(pid)
-    if not held(pid, trace) or not all(stop in pending for stop in stops):
-        thread.failure = (f"the stops came after the held write (within "
-                          f"{HELD_WRITE_SECONDS} s, the test's machine was too slow)")
+    path = os.path.join(folder, "uho.txt")
+    trace = os.path.join(folder, "held.trace")
+    asked, confirmation = typed.rstrip(b"\n").rsplit(b" ", 1)
+    child.stdin.write(asked + b" ")
+    child.stdin.flush()
+    if not renban_run.waits_for_input(child):
+        thread.failure = "the run ended before its confirmation"
+        return
+    tracer = subprocess.Popen(
+        [STRACE, "-qq", "-o", trace, "-p", str(child.pid), "-P", path, "-e", "trace=write",
+         "-e", f"inject=write:delay_exit={renban_run.HANG_LIMIT_SECONDS * 2}s:when={write}"],
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+        while tracer_of(child.pid) != tracer.pid:
+            if time.monotonic() > deadline or tracer.poll() is not None:
+                thread.failure = "strace never attached to the program"
+                return
+            time.sleep(0.001)
+        child.stdin.write(confirmation + b"\n")
+        child.stdin.close()
+        while not held(child.pid, trace):
+            if time.monotonic() > deadline or child.poll() is not None:
+                thread.failure = "strace never held the write"
+                return
+            time.sleep(0.001)
+        for stop in stops:
+            os.kill(child.pid, stop)
+        if not all(stop in pending_signals(child.pid) for stop in stops):
+            thread.failure = "the stops are not pending in the held write"
+    finally:
+        # Interrupted, strace lets the program it attached to go on.
+        tracer.send_signal(signal.SIGINT)
+        _, complaint = tracer.communicate()
+        if thread.failure and complaint:
+            thread.failure += "; strace said: " + complaint.decode(errors="replace")
+
+
+def tracer_of(pid):
+    """The process that traces `pid`, or 0."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            return next(int(line.split()[1]) for line in status
+                        if line.startswith("TracerPid:"))
+    except (OSError, StopIteration):
+        return 0
 
 
 def held(pid, trace):
