@@ -141,6 +141,14 @@ class ManualPages(unittest.TestCase):
                 self.assertIn("RENBAN(1)", lines[0] if lines else "")
                 too_wide = [line for line in lines if display_width(line) > COLUMNS]
                 self.assertEqual(too_wide, [])
+                if language != "C":
+                    # Japanese lines are broken by hand to fit; one that
+                    # doesn't is stretched to the margin at its few blanks,
+                    # where a tagged paragraph has one wide gap, after its
+                    # tag (the title and the foot lines aside).
+                    stretched = [line for line in lines if "RENBAN(1)" not in line
+                                 and len(re.findall(r"(?<=\S) {3,}(?=\S)", line)) > 1]
+                    self.assertEqual(stretched, [])
 
     def test_name_gives_apropos_its_line(self):
         for page, _, language in PAGES:
