@@ -511,23 +511,30 @@ def interrupted_again_and_again(folder, scenario, stop, ignored, when):
 
     def started():
         signal.signal(stop, signal.SIG_IGN if ignored else signal.SIG_DFL)
+    # A session of its own, so that a run that hangs is ended whole, the
+    # program with strace.
     child = subprocess.Popen(
         [STRACE, "-f", "-qq", "-y", "-ttt", "-o", trace, "-P", path, "-e", "trace=write",
          "-e", f"inject=write:error=EINTR:when={when}", *PROGRAM],
         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-        cwd=folder, preexec_fn=started,
+        cwd=folder, preexec_fn=started, start_new_session=True,
         env=renban_run.program_environment(extra=traced_environment()))
-    child.stdin.write(b"".join(scenario.answers))
-    child.stdin.close()
-    child.stdin = None
-    deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-    while injected_writes(trace) < 100:
-        assert time.monotonic() < deadline, "the list's writes never struck"
-        assert child.poll() is None, "the run ended by itself"
-        time.sleep(0.01)
-    sent = time.time()
-    os.kill(renban_run.program_process(child, under_strace=True), stop)
-    screen, errors = child.communicate(timeout=renban_run.HANG_LIMIT_SECONDS)
+    try:
+        child.stdin.write(b"".join(scenario.answers))
+        child.stdin.close()
+        child.stdin = None
+        deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
+        while injected_writes(trace) < 100:
+            assert time.monotonic() < deadline, "the list's writes never struck"
+            assert child.poll() is None, "the run ended by itself"
+            time.sleep(0.01)
+        sent = time.time()
+        os.kill(renban_run.program_process(child, under_strace=True), stop)
+        screen, errors = child.communicate(timeout=renban_run.HANG_LIMIT_SECONDS)
+    finally:
+        if child.poll() is None:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.communicate()
     with open(path, "rb") as file:
         listed = file.read()
     with open(trace) as file:
