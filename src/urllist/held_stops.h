@@ -20,10 +20,11 @@
 // signal through first, of those sent to the process (kill); one sent to its
 // thread (tgkill) goes before them all. A stop that whoever started the
 // program had blocked stays blocked; one it had ignored is held like the
-// others, then dropped on its release as on its arrival, and the run goes on. SIGABRT is held, as
-// another process may send it like any stop; the program never calls abort,
-// and the C library's abort (a corrupted heap, the C++ runtime's terminate)
-// lets it through by itself, so that such an end is never held back.
+// others, then dropped on its release as on its arrival, and the run goes
+// on. SIGABRT is held, as another process may send it like any stop; the
+// program never calls abort, and the C library's abort (a corrupted heap,
+// the C++ runtime's terminate) lets it through by itself, so that such an
+// end is never held back.
 //
 // Not held: SIGKILL, which nothing can hold, so a SIGKILL in the midst of a
 // block may leave the file ending inside a line (SIGSTOP, which can't be

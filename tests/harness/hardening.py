@@ -22,7 +22,7 @@ import subprocess
 # family's pattern, the pattern that the last of the family must match).
 STACK_PROTECTOR = ("stack protector", r"-f(no-)?stack-protector(-\w+)?",
                    r"-fstack-protector-(strong|all)")
-FORMAT = ("format warnings", r"-W(no-)?format", r"-Wformat")
+FORMAT = ("format warnings", r"-W(no-)?format(=\d+)?", r"-Wformat(=[1-9])?")
 FORMAT_SECURITY = ("format security errors", r"-W(no-)?(error=)?format-security",
                    r"-Werror=format-security")
 POSITION_INDEPENDENT = ("position-independent code", r"-f(no-)?(pie|PIE|pic|PIC)",
