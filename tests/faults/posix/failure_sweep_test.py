@@ -266,8 +266,14 @@ def traced_environment():
 
 
 def traced(scenario, trace, *options):
-    """A run under strace, which writes what it traces to `trace`."""
-    return Run(scenario, [STRACE, "-f", "-qq", "-y", "-o", trace, *options, *PROGRAM],
+    """A run under strace, which writes what it traces to `trace`. A
+    sanitized program runs at fixed addresses: its runtime reads its memory
+    map before the program's first act in as many pieces as the map's text
+    takes, and where the addresses move, regions that lie side by side merge
+    or not, the text grows or shrinks, and the count of calls before the
+    first act, which the injections count from, moves with it."""
+    fixed = ["setarch", "--addr-no-randomize"] if SANITIZED else []
+    return Run(scenario, [*fixed, STRACE, "-f", "-qq", "-y", "-o", trace, *options, *PROGRAM],
                traced_environment(), under_strace=True)
 
 
@@ -277,10 +283,9 @@ def failing(scenario, folder, before, kind, error, number, *more):
     line of the first call that failed, or None where none did.
 
     strace counts calls from the start: `before` is how many of `kind` come
-    before the program's first act in a run traced whole. Under a
-    sanitizer, whose runtime reads its memory map in as many pieces as the
-    map takes, that count may differ from run to run; a run that made
-    another count is made again with its own, which a few tries settle."""
+    before the program's first act in a run traced whole, which traced()
+    keeps the same from run to run. Should a run make another count all the
+    same, it is made again with its own."""
     trace = os.path.join(folder, "injected.trace")
     more_options = [option for injection in more for option in ("-e", f"inject={injection}")]
     # strace fails only calls that it traces.
