@@ -45,6 +45,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 import renban_run  # noqa: E402
 from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
+from sweep_holds import EARLIER_LIST, check_every_run  # noqa: E402
 
 STRACE = None
 PROGRAM = None
@@ -120,8 +121,6 @@ class Scenario:
     output_closed: bool = False
     fifo: bool = False  # uho.txt a FIFO, read once the run has ended
 
-
-EARLIER_LIST = b"http://example.com/old.jpg\r\n"
 
 
 def typed(*answers):
@@ -336,29 +335,14 @@ class Sweep(unittest.TestCase):
         failed, where one did, and `failed_read` the number of the read of
         the input that failed for good, where one did."""
         with self.subTest(f"{scenario.name}: {what}"):
-            self.assertEqual(run.errors, "", "standard error")
-            self.assertEqual(run.status, 1)
-            done = text("TEXT_DONE") in run.screen
-            failed = text("TEXT_WRITE_FAILED") in run.screen
-            if scenario.earlier_list:
-                self.assertEqual(run.listed, EARLIER_LIST, "the earlier list is left as it was")
-            elif run.listed is not None:
-                whole_list = scenario.whole_list or scenario.listed
-                self.assertTrue(whole_list.startswith(run.listed), "the list is not the run's")
-                # Unless the cut after a failed write failed as well, which
-                # leaves what arrived, the list ends with a whole line.
-                if not (struck and struck.startswith("ftruncate(")):
-                    whole = run.listed[:run.listed.rfind(b"\n") + 1]
-                    self.assertEqual(run.listed, whole, "the list ends inside a line")
-            if done:
-                self.assertEqual(run.listed, scenario.whole_list or scenario.listed,
-                                 "done over an incomplete list")
             # The close of a list left empty, after a refusal, loses nothing.
-            writes_a_list = done_or_failed(scenario.screen)
-            if struck and re.match(r"(write|close)\(\d+<[^>]*/uho\.txt>", struck) and \
-                    writes_a_list:
-                self.assertTrue(failed and not done, "a failed write or close of the list "
-                                "must show the write-failure text")
+            list_write_failed = bool(
+                struck and re.match(r"(write|close)\(\d+<[^>]*/uho\.txt>", struck)
+                and done_or_failed(scenario.screen))
+            check_every_run(self, run, scenario.whole_list or scenario.listed,
+                            earlier_list=scenario.earlier_list,
+                            cut_failed=bool(struck and struck.startswith("ftruncate(")),
+                            list_write_failed=list_write_failed)
             if failed_read:
                 # It ends the run quietly, there: no further text, and no
                 # list beyond the empty one of a format chosen before.

@@ -51,6 +51,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import renban_run  # noqa: E402
 import wine_console  # noqa: E402
 from renban_texts import MENU, QUESTIONS, confirmation, text, texts, url_list  # noqa: E402
+from sweep_holds import EARLIER_LIST, check_every_run  # noqa: E402
 from wine_console import Console, flat, shown, windows_path  # noqa: E402
 
 NM = None
@@ -92,7 +93,6 @@ FAILED_AT_THE_CONSOLE = [("WriteFile", "nothing_written")]
 # functions of the table.
 CXX_RUNTIME = re.compile(r"^(_Z|__cxa_|__gxx_|_Unwind_|__gnu_|__emutls_|___chkstk|__chkstk)")
 
-EARLIER_LIST = b"http://example.com/old.jpg\r\n"
 # The status of a process that a console event ended, as wine passes it on:
 # the low byte of STATUS_CONTROL_C_EXIT.
 ENDED_BY_CONSOLE_EVENT = 0xC000013A & 0xFF
@@ -223,27 +223,12 @@ class ImportSweep(unittest.TestCase):
 
     def check_holds(self, scenario, run, what, kind=None):
         with self.subTest(f"{scenario.name}: {what}"):
-            self.assertEqual(run.errors, "", "standard error")
-            self.assertEqual(run.status, 1)
             self.assertEqual(set(run.counts) - set(KINDS), set(), "kinds the sweep doesn't know")
-            done = text("TEXT_DONE") in run.screen
-            failed = text("TEXT_WRITE_FAILED") in run.screen
-            if scenario.earlier_list:
-                self.assertEqual(run.listed, EARLIER_LIST, "the earlier list is left as it was")
-            elif run.listed is not None:
-                self.assertTrue(scenario.whole_list.startswith(run.listed),
-                                "the list is not the run's")
-                # Unless the cut back to whole lines failed, which leaves
-                # what arrived.
-                if kind != "_chsize_s":
-                    self.assertTrue(run.listed == b"" or run.listed.endswith(b"\r\n"),
-                                    "the list ends inside a line")
-            if done:
-                self.assertTrue(run.listed == scenario.whole_list, "done over an incomplete list")
-            if kind in ("fwrite", "fflush", "fclose") and kind in run.struck and \
-                    scenario.listed != b"" and not scenario.earlier_list:
-                self.assertTrue(failed and not done, "a failed write or close of the list "
-                                "must show the write-failure text")
+            # The close of a list left empty, after a refusal, loses nothing.
+            list_write_failed = (kind in ("fwrite", "fflush", "fclose") and kind in run.struck
+                                 and scenario.listed != b"" and not scenario.earlier_list)
+            check_every_run(self, run, scenario.whole_list, earlier_list=scenario.earlier_list,
+                            cut_failed=kind == "_chsize_s", list_write_failed=list_write_failed)
             if kind == "ReadFile" and "ReadFile" in run.struck:
                 self.assertTrue(run.screen == texts(*MENU), "a failed read ends the run there")
                 if not scenario.earlier_list:
