@@ -26,7 +26,9 @@ bool is_list_file(std::FILE* stream) {
 extern "C" int fclose(std::FILE* stream) {
     using fclose_function = int (*)(std::FILE*);
     static const auto next_fclose = reinterpret_cast<fclose_function>(dlsym(RTLD_NEXT, "fclose"));
-    const bool failing = stream != nullptr && is_list_file(stream);
+    // The C library declares the stream never null, and newer compilers
+    // warn at a test of it: the program never closes a null stream.
+    const bool failing = is_list_file(stream);
     const int closed = next_fclose(stream);
     if (failing) {
         errno = EIO;
