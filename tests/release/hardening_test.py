@@ -6,8 +6,8 @@ what is tested is what is shipped; the packages' programs are checked by
 release.package.
 
 Usage: hardening_test.py --sources DIR --compile-commands FILE [--readelf READELF]
-                         --objdump OBJDUMP [--windows] [--x86] [--sanitized]
-                         [--unoptimised] PROGRAM
+                         --objdump OBJDUMP [--build-type TYPE] [--windows] [--x86]
+                         [--sanitized] PROGRAM
 """
 import argparse
 import os
@@ -24,7 +24,7 @@ class Hardening(unittest.TestCase):
     def test_every_compile_has_the_switches(self):
         self.assertEqual(hardening.compile_faults(ARGS.compile_commands, ARGS.sources,
                                                   ARGS.windows, ARGS.x86, ARGS.sanitized,
-                                                  optimised=not ARGS.unoptimised), [])
+                                                  optimised=ARGS.build_type != "Debug"), [])
 
     def test_the_program_has_what_the_link_gives(self):
         self.assertEqual(hardening.program_faults(ARGS.program, ARGS.readelf, ARGS.objdump), [])
@@ -35,7 +35,8 @@ if __name__ == "__main__":
     for option in ("--sources", "--compile-commands", "--objdump"):
         parser.add_argument(option, required=True)
     parser.add_argument("--readelf")
-    for flag in ("--windows", "--x86", "--sanitized", "--unoptimised"):
+    parser.add_argument("--build-type", default="")
+    for flag in ("--windows", "--x86", "--sanitized"):
         parser.add_argument(flag, action="store_true")
     parser.add_argument("program")
     ARGS = parser.parse_args()
