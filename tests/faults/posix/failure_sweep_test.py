@@ -440,14 +440,16 @@ class Sweep(unittest.TestCase):
                         if scenario.name == "a list of many blocks")
         asked = texts(*MENU, *QUESTIONS[1]) + confirmation(b"img000001.jpg", b"img400000.jpg")
         for stop, ignored, when in [(signal.SIGTERM, False, "3+"),
-                                    (signal.SIGHUP, True, "3..3000")]:
+                                    (signal.SIGHUP, True, "3..20000")]:
             with self.subTest(signal.Signals(stop).name, ignored=ignored), \
                     tempfile.TemporaryDirectory(prefix="renban-trace-") as folder:
                 run, sent = interrupted_again_and_again(folder, scenario, stop, ignored, when)
                 self.assertEqual(run.errors, "")
-                after = [line for line in run.trace if float(line.split()[1]) > sent]
-                self.assertGreater(len(after), 0, "no write was interrupted after the stop")
                 if ignored:
+                    # strace times a call from its start: one begun after
+                    # the stop was sent was made with the stop pending.
+                    after = [line for line in run.trace if float(line.split()[1]) > sent]
+                    self.assertGreater(len(after), 0, "no write was made with the stop pending")
                     self.check_same(scenario, run, "an ignored stop amid interrupted writes")
                     continue
                 self.assertEqual(run.status, -stop)
