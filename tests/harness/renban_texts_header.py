@@ -88,41 +88,36 @@ ENTRY = """\
 PLAIN = set(string.ascii_letters + string.digits + string.punctuation + " ") - {'"', "\\"}
 
 
-def literal(data):
-    """A C++ string literal of the bytes `data`: printable ASCII as it is,
-    every other byte as a hex escape, and a new literal where a hex digit
-    follows an escape, which would otherwise take it in."""
+def literal_of(units):
+    """A C++ string literal of `units`, each a printable ASCII character,
+    kept as it is, or the bytes of one character, each as a hex escape; and
+    a new literal where a hex digit follows an escape, which would otherwise
+    take it in."""
     pieces = []
     escaped = False
-    for byte in data:
-        char = chr(byte)
-        if char in PLAIN:
-            if escaped and char in string.hexdigits:
+    for unit in units:
+        if isinstance(unit, str):
+            if escaped and unit in string.hexdigits:
                 pieces.append('" "')
-            pieces.append(char)
+            pieces.append(unit)
             escaped = False
         else:
-            pieces.append(f"\\x{byte:02x}")
+            pieces.append("".join(f"\\x{byte:02x}" for byte in unit))
             escaped = True
     return '"' + "".join(pieces) + '"'
+
+
+def literal(data):
+    """A C++ string literal of the bytes `data`: printable ASCII as it is,
+    every other byte as a hex escape."""
+    return literal_of(chr(byte) if chr(byte) in PLAIN else bytes([byte]) for byte in data)
 
 
 def catalogue_literal(text):
-    """`text` as the catalogue spells it, in code page 932: each byte of a
-    double-byte character as a hex escape, ASCII as it is, and a new literal
-    where a hex digit follows an escape."""
-    pieces = []
-    escaped = False
-    for char in text:
-        if char in PLAIN:
-            if escaped and char in string.hexdigits:
-                pieces.append('" "')
-            pieces.append(char)
-            escaped = False
-        else:
-            pieces.append("".join(f"\\x{byte:02x}" for byte in char.encode(renban_texts.CP932)))
-            escaped = True
-    return '"' + "".join(pieces) + '"'
+    """`text` as the catalogue spells it, in code page 932: ASCII as it is,
+    each byte of a double-byte character as a hex escape."""
+    return literal_of(char if char in PLAIN else char.encode(renban_texts.CP932)
+                      for char in text)
 
 
 def entry(name, words, line_break):
