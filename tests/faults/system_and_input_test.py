@@ -9,7 +9,6 @@ Usage: system_and_input_test.py [--close-fails LIBRARY] [--sanitized] [EMULATOR]
 run under a limit of the address space.
 """
 import os
-import resource
 import signal
 import subprocess
 import sys
@@ -40,8 +39,8 @@ RUNS = {
 # Where the numbers sit among the answers: (start, end) of each number.
 NUMBER_ANSWERS = {1: [(1, 2)], 2: [(1, 2)], 3: [(1, 2), (4, 5)]}
 
-Case = namedtuple("Case", "name typed screen listed prepare typed_later close_stdout preexec "
-                  "reader_leaves_after env", defaults=(None, b"", False, None, None, None))
+Case = namedtuple("Case", "name typed screen listed prepare typed_later close_stdout launcher "
+                  "reader_leaves_after env", defaults=(None, b"", False, (), None, None))
 
 
 def typed(format_number, answers, confirm=b"1", menu=None):
@@ -196,35 +195,11 @@ def hostile_answer_cases():
     ]
 
 
-def standard_input_from(path, flags):
-    """Standard input opened on `path` with `flags`, in place of the pipe."""
-    def preexec():
-        os.dup2(os.open(path, flags), 0)
-    return preexec
-
-
-def left_nonblocking():
-    """Standard input and output left non-blocking, as a program that crashed
-    may leave them: a read with nothing there yet, and a write to a full
-    pipe, fail at once (EAGAIN) rather than wait."""
-    os.set_blocking(0, False)
-    os.set_blocking(1, False)
-
-
 def limit_file_size(limit):
     """Files the program writes can't grow beyond `limit` bytes, as after
     `ulimit -f`. SIGXFSZ is left at its default, as shells leave it, which
     ends a program that crosses the limit unless it sees to it itself."""
-    def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    return preexec
-
-
-def limit_address_space(limit):
-    def preexec():
-        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-    return preexec
+    return [*renban_run.limited(fsize=limit), *renban_run.with_signals(default=[signal.SIGXFSZ])]
 
 
 def address_space_at_menu():
@@ -265,10 +240,9 @@ def system_fault_cases():
     ]
     # Standard input that can't be read ends the run as the end of input
     # does: quietly, with no list.
-    for what, path, flags in [("a folder", ".", os.O_RDONLY),
-                              ("open for writing only", os.devnull, os.O_WRONLY)]:
+    for what, redirection in [("a folder", "<."), ("open for writing only", "0>/dev/null")]:
         cases.append(Case(f"standard input is {what}", b"", texts(*MENU), None,
-                          preexec=standard_input_from(path, flags)))
+                          launcher=renban_run.redirected(redirection)))
     if not renban_run.is_windows_build(PROGRAM):
         # The answers arrive only after the program has found no input
         # there, and the URLs shown fill the pipe of the screen many times.
@@ -277,7 +251,7 @@ def system_fault_cases():
                           asked(1) + confirmation(big + b"1.jpg", big + b"2.jpg")
                           + text("TEXT_DONE"), url_list([big + b"1.jpg", big + b"2.jpg"]),
                           typed_later=b"\n".join([big, b"1", b"2", b"jpg", b"1"]) + b"\n",
-                          preexec=left_nonblocking))
+                          launcher=renban_run.nonblocking_streams()))
         # A file size limit stops the list inside its second block, in the
         # middle of a line: the lines before it stay, the cut one goes.
         limit = 300007
@@ -285,7 +259,7 @@ def system_fault_cases():
                                                                          b"999999", b"jpg"]),
                           asked(1) + confirmation(b"img000001.jpg", b"img999999.jpg")
                           + text("TEXT_WRITE_FAILED"), lines_within(long_lines, limit),
-                          preexec=limit_file_size(limit)))
+                          launcher=limit_file_size(limit)))
     if CLOSE_FAILS:
         # A network file system or a full quota may report a lost write only
         # when the file is closed: the list is then not known to be complete.
@@ -309,7 +283,7 @@ class Faults(unittest.TestCase):
             with self.subTest(case.name):
                 screen, listed, status = renban_run.run(
                     PROGRAM, case.typed, case.prepare, case.typed_later, case.close_stdout,
-                    case.preexec, case.reader_leaves_after, env=case.env)
+                    case.launcher, case.reader_leaves_after, env=case.env)
                 if screen != case.screen:
                     self.fail(f"screen:\n{screen[-300:]!r}\nexpected:\n{case.screen[-300:]!r}")
                 self.assertTrue(listed == case.listed, "the list differs")
@@ -341,7 +315,7 @@ class Faults(unittest.TestCase):
                                             big + b"03_13" + big + b"." + big)
         screen, listed, status = renban_run.run(
             PROGRAM, typed(3, [big, b"01", b"03", b"_", b"11", b"13", big, big]),
-            preexec=limit_address_space(limit))
+            launcher=renban_run.limited(address_space=limit))
         self.assertEqual(status, 1)
         self.assertTrue(whole_run.startswith(screen) and len(screen) < len(whole_run),
                         f"the run went on, or showed something else: {screen[-200:]!r}")

@@ -76,6 +76,58 @@ def marked_if_loaded(env, folder, command):
     return dict(env, **{LOADED_MARK: mark, LOADED_INTO: os.path.realpath(program)}), check
 
 
+# What a run starts with (limits, signals, descriptors, root and user) is set
+# by a command that then execs the next, down to the program, so that the
+# program keeps the process id that the harness started (its /proc reads aim
+# at it), and no harness code runs between fork and exec, where the reader
+# threads' locks may be held. Each gives the words to put before a command.
+
+def limited(core=None, fsize=None, nofile=None, address_space=None):
+    """prlimit's command: the resource limits given, soft and hard alike."""
+    given = {"core": core, "fsize": fsize, "nofile": nofile, "as": address_space}
+    return ["prlimit", *(f"--{name}={limit}" for name, limit in given.items()
+                         if limit is not None), "--"]
+
+
+def with_signals(blocked=(), ignored=(), default=()):
+    """env's command: the signals `blocked` added to the mask that the harness
+    starts its children with, those `ignored` ignored, those `default` at
+    their default."""
+    options = [(option, ",".join(str(int(signal_number)) for signal_number in signals))
+               for option, signals in [("--ignore-signal", ignored),
+                                       ("--default-signal", default),
+                                       ("--block-signal", blocked)]]
+    # Each option given alone would take every signal. A signal set to its
+    # default after it was blocked is unblocked again (coreutils 9.1), so
+    # the blocks come last.
+    return ["env", *(f"{option}={numbers}" for option, numbers in options if numbers)]
+
+
+def redirected(redirections):
+    """The shell's command that starts the next with `redirections` (">&-"
+    closes standard output, "<." reads from the working folder)."""
+    return ["sh", "-c", f'exec "$0" "$@" {redirections}']
+
+
+def nonblocking_streams():
+    """A command that starts the next with standard input and output left
+    non-blocking (O_NONBLOCK), as a program that crashed may leave them; no
+    tool of the system sets it."""
+    return [sys.executable, "-c", "import os, sys; os.set_blocking(0, False); "
+            "os.set_blocking(1, False); os.execvp(sys.argv[1], sys.argv[1:])"]
+
+
+def launched(launcher, command, env):
+    """`command` behind `launcher`, and the environment to start it with: a
+    library that `env`'s LD_PRELOAD names is handed on by the last hop (env
+    LD_PRELOAD=…), so that it loads into `command` alone, where it acts, and
+    not into the launcher's commands (env itself sets the signal mask)."""
+    if not launcher or "LD_PRELOAD" not in (env or {}):
+        return [*launcher, *command], env
+    rest = {name: value for name, value in env.items() if name != "LD_PRELOAD"}
+    return [*launcher, "env", f"LD_PRELOAD={env['LD_PRELOAD']}", *command], rest
+
+
 def command(arguments):
     """The command that runs the program: its path, behind an emulator (wine)
     for a build of another system."""
@@ -115,17 +167,18 @@ def is_windows_build(program):
     return program[-1].endswith(".exe")
 
 
-def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preexec=None,
+def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, launcher=(),
         reader_leaves_after=None, folder=None, env=None, locale=None):
     """Runs `program` in a fresh folder; returns (screen, list, status).
 
     `program` is the program's path, or a list: a command that runs it.
     `typed` is bytes, or an iterable of byte chunks that is fed for as long as
     the program reads, however long it is (an input that never ends).
-    `prepare(folder)` sets the folder up first. `typed_later` is sent after a
-    pause, so that the program has to wait for it, flushing what it has shown.
+    `prepare(folder)` sets the folder up first. `typed_later` is sent once
+    the program waits for more than `typed`, having flushed what it has shown.
     With `close_stdout` the program starts with standard output closed and the
-    screen is empty. `preexec` runs in the child before the program starts.
+    screen is empty. `launcher`, the words of commands such as limited()'s,
+    goes before the program's command.
     With `reader_leaves_after`, the reader of the screen goes away once the
     screen shows those bytes (before `typed_later` is sent): the screen is
     what it read. `folder` runs the program there in place of a fresh folder.
@@ -135,26 +188,26 @@ def run(program, typed, prepare=None, typed_later=b"", close_stdout=False, preex
     """
     if folder is None:
         with tempfile.TemporaryDirectory(prefix="renban-e2e-") as fresh:
-            return run(program, typed, prepare, typed_later, close_stdout, preexec,
+            return run(program, typed, prepare, typed_later, close_stdout, launcher,
                        reader_leaves_after, fresh, env, locale)
     if prepare:
         prepare(folder)
     with tempfile.TemporaryDirectory(prefix="renban-marks-") as marks:
         env, check_loaded = marked_if_loaded(env, marks, program)
-        ran = run_in(program, typed, typed_later, close_stdout, preexec, reader_leaves_after,
+        ran = run_in(program, typed, typed_later, close_stdout, launcher, reader_leaves_after,
                      folder, env, locale)
         check_loaded()
         return ran
 
 
-def run_in(program, typed, typed_later, close_stdout, preexec, reader_leaves_after, folder,
+def run_in(program, typed, typed_later, close_stdout, launcher, reader_leaves_after, folder,
            env, locale):
     """run()'s run, in `folder` as it has been prepared."""
-    argv = program if isinstance(program, list) else [program]
     if close_stdout:
-        argv = ["sh", "-c", 'exec "$0" "$@" >&-', *argv]
+        launcher = [*redirected(">&-"), *launcher]
+    argv, env = launched(launcher, program if isinstance(program, list) else [program], env)
     child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, cwd=folder, preexec_fn=preexec,
+                             stderr=subprocess.PIPE, cwd=folder,
                              env=program_environment(locale, env))
     feeder = None
     if not isinstance(typed, bytes):
@@ -167,7 +220,9 @@ def run_in(program, typed, typed_later, close_stdout, preexec, reader_leaves_aft
         child.stdin.write(typed)
         child.stdin.flush()
         if reader_leaves_after is None:
-            time.sleep(0.2)
+            shown_first = bytearray()
+            waits_for_input(child, screen=shown_first)
+            screen = bytes(shown_first)
         else:
             screen = read_until(child, reader_leaves_after)
             child.stdout.close()
@@ -250,6 +305,12 @@ def bytes_in_pipe(fd):
     return int.from_bytes(held, sys.byteorder)
 
 
+def read_held(fd):
+    """What the pipe `fd` holds, read without waiting for more."""
+    held = bytes_in_pipe(fd)
+    return os.read(fd, held) if held else b""
+
+
 def unread(pid, descriptor):
     """How many bytes the pipe or terminal on the process's `descriptor`
     holds, unread; None where it is no such thing, or is closed."""
@@ -265,15 +326,19 @@ def unread(pid, descriptor):
         os.close(fd)
 
 
-def waits_for_input(child, under_strace=False):
+def waits_for_input(child, under_strace=False, screen=None):
     """Waits until the program sleeps with its input read to the end, and
     nothing unread on its screen's pipe, which it could be waiting to write
-    to: so it waits for more input; false when it has ended."""
+    to: so it waits for more input; false when it has ended. Where nothing
+    else reads the screen, `screen`, a bytearray, takes what it shows
+    meanwhile."""
     deadline = time.monotonic() + HANG_LIMIT_SECONDS
     pid = None
     while time.monotonic() < deadline:
         if child.poll() is not None:
             return False
+        if screen is not None:
+            screen += read_held(child.stdout.fileno())
         pid = pid or program_process(child, under_strace)
         asleep = sleeping(pid) if pid else None
         if asleep is None:

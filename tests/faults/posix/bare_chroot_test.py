@@ -10,7 +10,6 @@ Usage: bare_chroot_test.py PATH_TO_RENBAN
 """
 import os
 import re
-import resource
 import shutil
 import subprocess
 import sys
@@ -47,17 +46,14 @@ def run_in_bare_chroot(root, descriptors):
     os.mkdir(work)
     os.chown(work, UNPRIVILEGED, UNPRIVILEGED)
 
-    def enter():
-        os.chroot(root)
-        os.chdir("/work")
-        os.setgroups([])
-        os.setgid(UNPRIVILEGED)
-        os.setuid(UNPRIVILEGED)
-        os.close(1)
-        if descriptors:
-            resource.setrlimit(resource.RLIMIT_NOFILE, (descriptors, descriptors))
-    child = subprocess.Popen(["/renban"], stdin=subprocess.PIPE, stderr=subprocess.PIPE,
-                             preexec_fn=enter, env={"LD_LIBRARY_PATH": libraries})
+    # Standard output is closed before the limit is set, which counts the
+    # descriptors open; unshare, with no namespace of its own, only enters
+    # the root, its folder and the user, with no supplementary group.
+    command = [*renban_run.redirected(">&-"),
+               *(renban_run.limited(nofile=descriptors) if descriptors else []),
+               *entered(root), "/renban"]
+    child = subprocess.Popen(command, stdin=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env={"LD_LIBRARY_PATH": libraries})
     try:
         for answer in [b"1", b"img", b"001", b"003", b"jpg", b"1"]:
             assert renban_run.waits_for_input(child), f"ended before {answer}"
@@ -90,13 +86,19 @@ def bare_root(root, program):
     return ":".join(sorted(folders))
 
 
+def entered(root, folder="/work"):
+    """unshare's command that starts the next in the chroot at `root`, in
+    its `folder`, as nobody."""
+    return ["unshare", f"--root={root}", f"--wd={folder}", f"--setuid={UNPRIVILEGED}",
+            f"--setgid={UNPRIVILEGED}"]
+
+
 def why_no_chroot():
     """Why this process may not enter a chroot and become nobody; None where
     it may."""
     if os.geteuid() != 0:
         return "not root"
-    tried = subprocess.run([sys.executable, "-c", "import os; os.chroot('/')"],
-                           capture_output=True, text=True)
+    tried = subprocess.run([*entered("/", "/"), "true"], capture_output=True, text=True)
     if tried.returncode != 0:
         return (tried.stderr.strip().splitlines() or [f"status {tried.returncode}"])[-1]
     return None

@@ -32,7 +32,6 @@ import collections
 import dataclasses
 import os
 import re
-import resource
 import signal
 import subprocess
 import sys
@@ -208,16 +207,17 @@ class Run:
                     self.listed = file.read()
 
     def run(self, scenario, command, env):
-        def limits():
-            if scenario.limit:
-                resource.setrlimit(resource.RLIMIT_FSIZE, (scenario.limit, scenario.limit))
-            if scenario.output_closed:
-                os.close(1)
+        launcher = []
+        if scenario.limit:
+            launcher += renban_run.limited(fsize=scenario.limit)
+        if scenario.output_closed:
+            launcher += renban_run.redirected(">&-")
         env, check_loaded = renban_run.marked_if_loaded(env, self.folder, PROGRAM)
+        command, env = renban_run.launched(launcher, command, env)
         # A session of its own, so that a run that hangs is ended whole, the
         # program with strace.
         child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, cwd=self.folder, preexec_fn=limits,
+                                 stderr=subprocess.PIPE, cwd=self.folder,
                                  env=renban_run.program_environment(extra=env),
                                  start_new_session=True)
         out = {}
@@ -500,15 +500,14 @@ def interrupted_again_and_again(folder, scenario, stop, ignored, when):
     open(path, "wb").close()
     trace = os.path.join(folder, "injected.trace")
 
-    def started():
-        signal.signal(stop, signal.SIG_IGN if ignored else signal.SIG_DFL)
+    disposition = {"ignored": [stop]} if ignored else {"default": [stop]}
     # A session of its own, so that a run that hangs is ended whole, the
     # program with strace.
     child = subprocess.Popen(
-        [STRACE, "-f", "-qq", "-y", "-ttt", "-o", trace, "-P", path, "-e", "trace=write",
+        [*renban_run.with_signals(**disposition), STRACE, "-f", "-qq", "-y", "-ttt", "-o", trace, "-P", path, "-e", "trace=write",
          "-e", f"inject=write:error=EINTR:when={when}", *PROGRAM],
         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-        cwd=folder, preexec_fn=started, start_new_session=True,
+        cwd=folder, start_new_session=True,
         env=renban_run.program_environment(extra=traced_environment()))
     try:
         child.stdin.write(b"".join(scenario.answers))

@@ -32,7 +32,6 @@ The moments:
 Usage: stop_mid_list_test.py STRACE STOP_MID_WRITE_LIBRARY PATH_TO_RENBAN
 """
 import os
-import resource
 import signal
 import subprocess
 import sys
@@ -100,14 +99,13 @@ class Run:
     default."""
 
     def __init__(self, folder, typed, env=None, blocked=(), ignored=(), locale=None, stop=None):
-        def started():
-            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-            signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
-            # Whatever whoever runs the test ignores (a shell's background
-            # job ignores SIGINT and SIGQUIT), the run starts with each stop
-            # at its default but for those `ignored`.
-            for stop in SIGNALS:
-                signal.signal(stop, signal.SIG_IGN if stop in ignored else signal.SIG_DFL)
+        # Whatever whoever runs the test ignores (a shell's background job
+        # ignores SIGINT and SIGQUIT), the run starts with each stop at its
+        # default but for those `ignored`; `blocked` is added to the test's
+        # own mask, emptied as it starts.
+        launcher = [*renban_run.limited(core=0),
+                    *renban_run.with_signals(blocked, ignored,
+                                             [stop for stop in SIGNALS if stop not in ignored])]
         self.held = None
         if stop and STATIC:
             # strace's -P strikes the calls on a path only once it exists.
@@ -115,8 +113,9 @@ class Run:
         elif stop:
             env = {**(env or {}), **stopped_mid_write(*stop)}
         env, self.check_loaded = renban_run.marked_if_loaded(env, folder, PROGRAM)
-        self.child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=subprocess.PIPE, cwd=folder, preexec_fn=started,
+        command, env = renban_run.launched(launcher, PROGRAM, env)
+        self.child = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, cwd=folder,
                                       env=renban_run.program_environment(locale, env))
         self.out = {}
         self.readers = [threading.Thread(target=self.read, args=(name, stream), daemon=True)
@@ -389,4 +388,6 @@ if __name__ == "__main__":
     STOP_MID_WRITE = os.path.abspath(sys.argv[2])
     PROGRAM = renban_run.command(sys.argv[3:])
     STATIC = renban_run.is_static(PROGRAM[-1])
+    # The runs' masks are what they block and nothing more.
+    signal.pthread_sigmask(signal.SIG_SETMASK, [])
     unittest.main(argv=sys.argv[:1], verbosity=2)
