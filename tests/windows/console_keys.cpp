@@ -7,6 +7,10 @@
 //   modifiers Shift, Ctrl, Alt and the Japanese keyboard's 漢字 key, each
 //             pressed and let go
 //   key       X pressed
+//   seen      the window gaining the focus, which is no key; then a wait
+//             until the console's input is empty: renban has read every
+//             event written so far, or dropped it with keys typed ahead.
+//             Status 3 where renban ends first, or has already ended.
 //
 // Usage: console_keys.exe RENBAN_EXE EVENT...
 #include <windows.h>
@@ -71,8 +75,31 @@ bool add_events(const char* event, std::vector<INPUT_RECORD>& records) {
         }
     } else if (std::strcmp(event, "key") == 0) {
         records.push_back(key_event('X', true, L'x'));
+    } else if (std::strcmp(event, "seen") == 0) {
+        INPUT_RECORD focus{};
+        focus.EventType = FOCUS_EVENT;
+        focus.Event.FocusEvent.bSetFocus = TRUE;
+        records.push_back(focus);
     } else {
         return false;
+    }
+    return true;
+}
+
+bool written(HANDLE input, const std::vector<INPUT_RECORD>& records) {
+    DWORD count = 0;
+    return records.empty() ||
+           (WriteConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &count) &&
+            count == records.size());
+}
+
+// False where `renban` ends before its console's input is empty.
+bool taken(HANDLE input, HANDLE renban) {
+    DWORD waiting = 0;
+    while (GetNumberOfConsoleInputEvents(input, &waiting) && waiting > 0) {
+        if (WaitForSingleObject(renban, 10) == WAIT_OBJECT_0) {
+            return false;
+        }
     }
     return true;
 }
@@ -80,24 +107,36 @@ bool add_events(const char* event, std::vector<INPUT_RECORD>& records) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const DWORD renban = argc > 1 ? renban_process(argv[1]) : 0;
+    if (renban == 0) {
+        return 3;
+    }
+    FreeConsole();
+    if (!AttachConsole(renban)) {
+        return 2;
+    }
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, renban);
+    const HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (process == nullptr || input == INVALID_HANDLE_VALUE) {
+        return 2;
+    }
+    // The events up to each "seen" are written together, then taken.
     std::vector<INPUT_RECORD> records;
     for (int at = 2; at < argc; ++at) {
         if (!add_events(argv[at], records)) {
             return 2;
         }
+        if (std::strcmp(argv[at], "seen") == 0) {
+            if (!written(input, records)) {
+                return 2;
+            }
+            records.clear();
+            if (!taken(input, process)) {
+                return 3;
+            }
+        }
     }
-    const DWORD renban = argc > 1 ? renban_process(argv[1]) : 0;
-    FreeConsole();
-    if (renban == 0 || !AttachConsole(renban)) {
-        return 2;
-    }
-    const HANDLE input =
-        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    DWORD written = 0;
-    const bool all_written =
-        input != INVALID_HANDLE_VALUE &&
-        WriteConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &written) &&
-        written == records.size();
-    return all_written ? 0 : 2;
+    return written(input, records) ? 0 : 2;
 }

@@ -20,7 +20,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
@@ -201,8 +200,7 @@ class AtWineConsole(unittest.TestCase):
             with self.subTest(what):
                 console = self.console("renban.exe")
                 self.typed_ahead(console, line, *shown_texts, ("TEXT_PRESS_KEY",))
-                time.sleep(2)
-                self.assertNotIn("[exit", console.screen(), "keys typed before end no wait")
+                self.press_at_console(console, "seen")  # keys typed before end no wait
                 console.press("x")
                 console.wait_for("[exit 1]")
                 self.assertEqual(console.list_file(), listed(lines))
@@ -214,8 +212,7 @@ class AtWineConsole(unittest.TestCase):
             console.wait_for(menu)
             console.type("１")
             console.wait_for(menu + "１" + shown("TEXT_PRESS_KEY"))
-            time.sleep(2)
-            self.assertNotIn("[exit", console.screen(), "it waits for a key")
+            self.press_at_console(console, "seen")  # it waits for a key
             console.press("x")
             console.wait_for("[exit 1]")
             self.assertIsNone(console.list_file())
@@ -234,20 +231,22 @@ class AtWineConsole(unittest.TestCase):
         console = self.console("renban.exe")
         self.typed_ahead(console, "1 img 5 12 jpg", ("ERR_DIGITS",), ("TEXT_PRESS_KEY",))
         # The wait empties the console's input once its text is out: what is
-        # pressed must come after that, or it would be dropped unseen.
-        time.sleep(1)
-        self.press_at_console(console, "release", "modifiers")
-        time.sleep(2)
-        self.assertNotIn("[exit", console.screen(), "a key let go or a modifier ended the wait")
+        # pressed must come after that, or it would be dropped unseen. The
+        # wait must go on reading past what is pressed.
+        self.press_at_console(console, "seen", "release", "modifiers", "seen")
         self.press_at_console(console, "key")
         console.wait_for("[exit 1]")
 
     def press_at_console(self, console, *events):
         """Writes `events` into the console of the renban.exe that runs in
-        `console`'s folder."""
+        `console`'s folder (console_keys.cpp); fails where renban ends
+        before it has taken those up to a "seen"."""
         renban = windows_path(os.path.join(console.folder, "renban.exe"))
-        subprocess.run([*wine_console.EMULATOR, windows_path(CONSOLE_KEYS), renban, *events], check=True,
-                       stdin=subprocess.DEVNULL, capture_output=True)
+        pressed = subprocess.run([*wine_console.EMULATOR, windows_path(CONSOLE_KEYS), renban,
+                                  *events], stdin=subprocess.DEVNULL, capture_output=True)
+        if pressed.returncode == 3:
+            self.fail(f"renban ended before it read {events}\n{console.screen()}")
+        self.assertEqual(pressed.returncode, 0, f"renban's console took no {events}")
 
     def test_output_to_a_file_ends_without_a_wait(self):
         """Started from the terminal with its output in a file, renban still
