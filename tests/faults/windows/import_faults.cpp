@@ -27,6 +27,11 @@
 //   RENBAN_CALL_COUNTS    a file that takes, once main returns, a line
 //                         "KIND COUNT" for each kind called and a line
 //                         "struck KIND NUMBER" for each injection that struck.
+//   RENBAN_READS          a file that takes "b" as each read of the program's
+//                         input begins (ReadFile, ReadConsoleInputW), and "e"
+//                         as it returns: a test that types at the console
+//                         sees there that the program waits for its input,
+//                         whatever its screen shows.
 #include <windows.h>
 
 #include <io.h>
@@ -205,8 +210,29 @@ BOOL failed_with(DWORD error) {
     return FALSE;
 }
 
-BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
-                      LPOVERLAPPED overlapped) {
+// Adds `mark` to the file that RENBAN_READS names, if any, by calls that are
+// not the program's, and that leave its last error as it was.
+void mark_read(char mark) {
+    const DWORD error = GetLastError();
+    const bool counting = state.counting;
+    state.counting = false;
+    char path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA("RENBAN_READS", path, sizeof path);
+    if (length != 0 && length < sizeof path) {
+        const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            __real___imp_WriteFile(file, &mark, 1, &written, nullptr);
+            CloseHandle(file);
+        }
+    }
+    state.counting = counting;
+    SetLastError(error);
+}
+
+BOOL WINAPI answered_read(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
+                          LPOVERLAPPED overlapped) {
     switch (counted(kind::ReadFile)) {
         case answer::fail:
             *arrived = 0;
@@ -224,6 +250,14 @@ BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
         default:
             return __real___imp_ReadFile(handle, bytes, room, arrived, overlapped);
     }
+}
+
+BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
+                      LPOVERLAPPED overlapped) {
+    mark_read('b');
+    const BOOL read = answered_read(handle, bytes, room, arrived, overlapped);
+    mark_read('e');
+    return read;
 }
 
 BOOL WINAPI write_file(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD written,
@@ -353,7 +387,10 @@ BOOL WINAPI read_console_input_w(HANDLE handle, PINPUT_RECORD records, DWORD roo
         *count = 0;
         return failed_with(ERROR_INVALID_HANDLE);
     }
-    return __real___imp_ReadConsoleInputW(handle, records, room, count);
+    mark_read('b');
+    const BOOL read = __real___imp_ReadConsoleInputW(handle, records, room, count);
+    mark_read('e');
+    return read;
 }
 
 int __cdecl chsize_s(int descriptor, __int64 size) {

@@ -426,27 +426,36 @@ def drawn_once(scenario, screen):
 
 def waits_for_answer(console, prompt, ended):
     """Waits until the screen ends with `prompt`; or, where a failure has
-    kept the prompt from the screen, until the screen has stood still for a
-    while: each answer follows its question on the screen, as a user types
-    it. False where the run has ended: nothing is to be typed then, as the
-    keys would land amid what follows."""
+    kept the prompt from the screen, until the program waits in a read of
+    its input (RENBAN_READS): each answer follows its question on the
+    screen, as a user types it. False where the run has ended: nothing is
+    to be typed then, as the keys would land amid what follows."""
+    reads = os.path.join(console.folder, READS)
     deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-    last, still_since = None, time.monotonic()
     while time.monotonic() < deadline:
-        screen = flat(console.screen())
         if ended():
             return False
-        if screen.endswith(flat(shown(prompt))):
+        if flat(console.screen()).endswith(flat(shown(prompt))) or read_begun(reads):
             return True
-        if screen != last:
-            last, still_since = screen, time.monotonic()
-        elif time.monotonic() - still_since > 2:
-            return True
-        time.sleep(0.1)
+        time.sleep(0.02)
     raise AssertionError(f"the run never asked\n{console.screen()}")
 
 
 PROBED = re.compile(r"^code pages: output (\d+), input (\d+);(?: status=(\d+))?$")
+
+
+# The file in the console's folder that marks each read of the program's
+# input as it begins and ends (import_faults.cpp).
+READS = "reads.txt"
+
+
+def read_begun(path):
+    """Whether the program is in a read of its input, by its marks."""
+    try:
+        with open(path, "rb") as file:
+            return file.read().endswith(b"b")
+    except FileNotFoundError:
+        return False
 
 
 def console_run(scenario, failing=""):
@@ -456,7 +465,8 @@ def console_run(scenario, failing=""):
     exe = os.path.basename(FAULT_EXE)
     with open(PROBE, "rb") as file:
         probe = file.read()
-    environment = {"RENBAN_FAILING_CALLS": failing, "RENBAN_CALL_COUNTS": "counts.txt"}
+    environment = {"RENBAN_FAILING_CALLS": failing, "RENBAN_CALL_COUNTS": "counts.txt",
+                   "RENBAN_READS": READS}
     if scenario.shared:
         console = Console("cmd", "/v:on", "/c", f"code_page_probe.exe >before.txt & {exe} "
                           "2>errors.txt & code_page_probe.exe status=!errorlevel! >after.txt",
