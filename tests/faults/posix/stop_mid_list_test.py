@@ -204,17 +204,19 @@ def stopped_in_held_write(child, folder, typed, write, stops):
     if not renban_run.waits_for_input(child):
         thread.failure = "the run ended before its confirmation"
         return
+    # strace tells that it has attached once it has also interrupted the
+    # program, from which on every write is traced and counted; the tracer
+    # that /proc names is set a moment before, and a write made in between
+    # would move the count.
     tracer = subprocess.Popen(
-        [STRACE, "-qq", "-o", trace, "-p", str(child.pid), "-P", path, "-e", "trace=write",
+        [STRACE, "-o", trace, "-p", str(child.pid), "-P", path, "-e", "trace=write",
          "-e", f"inject=write:delay_exit={renban_run.HANG_LIMIT_SECONDS * 2}s:when={write}"],
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
-        while tracer_of(child.pid) != tracer.pid:
-            if time.monotonic() > deadline or tracer.poll() is not None:
-                thread.failure = "strace never attached to the program"
-                return
-            time.sleep(0.001)
+        if b"attached" not in tracer.stderr.readline() or tracer_of(child.pid) != tracer.pid:
+            thread.failure = "strace never attached to the program"
+            return
         child.stdin.write(confirmation + b"\n")
         child.stdin.close()
         while not held(child.pid, trace):
