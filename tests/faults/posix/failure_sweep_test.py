@@ -326,6 +326,10 @@ def calls_of_a_run(scenario, folder):
             if counts is own and line.startswith("read(0<"):
                 input_reads.append(own["read"])
     assert own, "the program's first own act was never seen"
+    # Answers typed one by one, each once the program waits for it, are read
+    # one a read; read together, the sweep would fail no read between them.
+    assert not scenario.one_by_one or len(input_reads) == len(scenario.answers), \
+        f"the answers came in {len(input_reads)} reads, not one by one"
     return run, before, own, input_reads
 
 
