@@ -167,6 +167,9 @@ def proven_releases():
     """The Debian releases of script/debian-releases.txt, as {role: number}."""
     rows = [line.split() for line in source_bytes("script/debian-releases.txt").decode()
             .splitlines() if line.strip() and not line.startswith("#")]
+    roles = sorted(role for _, _, role in rows)
+    assert roles == ["host", "root"], \
+        f"script/debian-releases.txt has one host row and one root row, not {roles}"
     return {role: number for _, number, role in rows}
 
 
