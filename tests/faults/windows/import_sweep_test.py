@@ -424,18 +424,22 @@ def drawn_once(scenario, screen):
     return screen
 
 
-def waits_for_answer(console, prompt, ended):
+def waits_for_answer(console, prompt, ended, reads_ended):
     """Waits until the screen ends with `prompt`; or, where a failure has
     kept the prompt from the screen, until the program waits in a read of
-    its input (RENBAN_READS): each answer follows its question on the
-    screen, as a user types it. False where the run has ended: nothing is
-    to be typed then, as the keys would land amid what follows."""
-    reads = os.path.join(console.folder, READS)
+    its input (RENBAN_READS), once more than `reads_ended` reads have
+    returned: not in the read that takes the answer before. Each answer
+    follows its question on the screen, as a user types it. False where the
+    run has ended: nothing is to be typed then, as the keys would land amid
+    what follows."""
     deadline = time.monotonic() + renban_run.HANG_LIMIT_SECONDS
     while time.monotonic() < deadline:
         if ended():
             return False
-        if flat(console.screen()).endswith(flat(shown(prompt))) or read_begun(reads):
+        if flat(console.screen()).endswith(flat(shown(prompt))):
+            return True
+        marks = read_marks(console)
+        if marks.endswith(b"b") and marks.count(b"e") > reads_ended:
             return True
         time.sleep(0.02)
     raise AssertionError(f"the run never asked\n{console.screen()}")
@@ -449,13 +453,14 @@ PROBED = re.compile(r"^code pages: output (\d+), input (\d+);(?: status=(\d+))?$
 READS = "reads.txt"
 
 
-def read_begun(path):
-    """Whether the program is in a read of its input, by its marks."""
+def read_marks(console):
+    """The marks of the program's reads so far: "b" as each begins, "e" as
+    it returns."""
     try:
-        with open(path, "rb") as file:
-            return file.read().endswith(b"b")
+        with open(os.path.join(console.folder, READS), "rb") as file:
+            return file.read()
     except FileNotFoundError:
-        return False
+        return b""
 
 
 def console_run(scenario, failing=""):
@@ -479,9 +484,11 @@ def console_run(scenario, failing=""):
         return os.path.exists(after) or "[exit" in console.screen()
     try:
         try:
+            reads_ended = -1  # no answer typed yet: any read will do
             for prompt, answer in zip(scenario.prompts, scenario.answers):
-                if not waits_for_answer(console, prompt, ended):
+                if not waits_for_answer(console, prompt, ended, reads_ended):
                     break
+                reads_ended = read_marks(console).count(b"e")
                 console.type(answer)
         except AssertionError as error:  # hung: told with the call that failed
             raise AssertionError(f"{failing}: {error}") from None
