@@ -132,8 +132,12 @@ def entry(name, words, line_break):
 
 
 def main():
-    if sys.argv[1] == "--catalogue":
-        words, _ = renban_texts.TEXTS[sys.argv[2]]
+    arguments = sys.argv[1:]
+    if len(arguments) not in (1, 2) or (len(arguments) == 2) != (arguments[0] == "--catalogue") \
+            or (arguments[0] == "--catalogue" and arguments[1] not in renban_texts.TEXTS):
+        raise SystemExit(__doc__.rsplit("Usage: ", 1)[1].strip())
+    if arguments[0] == "--catalogue":
+        words, _ = renban_texts.TEXTS[arguments[1]]
         print("\n".join(catalogue_literal(part) for part in words.split("{url}")))
         return
     path = sys.argv[1]

@@ -107,7 +107,10 @@ bool taken(HANDLE input, HANDLE renban) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const DWORD renban = argc > 1 ? renban_process(argv[1]) : 0;
+    if (argc < 2) {
+        return 2;
+    }
+    const DWORD renban = renban_process(argv[1]);
     if (renban == 0) {
         return 3;
     }
