@@ -166,7 +166,9 @@ def debian_release():
 def proven_releases():
     """The Debian releases of script/debian-releases.txt, as {role: number}."""
     rows = [line.split() for line in source_bytes("script/debian-releases.txt").decode()
-            .splitlines() if line.strip() and not line.startswith("#")]
+            .splitlines() if line.split() and not line.split()[0].startswith("#")]
+    assert all(len(row) == 3 for row in rows), \
+        f"script/debian-releases.txt has a row of other than 3 columns: {rows}"
     roles = sorted(role for _, _, role in rows)
     assert roles == ["host", "root"], \
         f"script/debian-releases.txt has one host row and one root row, not {roles}"
