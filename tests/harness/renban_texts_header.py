@@ -134,7 +134,8 @@ def entry(name, words, line_break):
 def main():
     arguments = sys.argv[1:]
     if len(arguments) not in (1, 2) or (len(arguments) == 2) != (arguments[0] == "--catalogue") \
-            or (arguments[0] == "--catalogue" and arguments[1] not in renban_texts.TEXTS):
+            or (len(arguments) == 1 and arguments[0].startswith("-")) \
+            or (len(arguments) == 2 and arguments[1] not in renban_texts.TEXTS):
         raise SystemExit(__doc__.rsplit("Usage: ", 1)[1].strip())
     if arguments[0] == "--catalogue":
         words, _ = renban_texts.TEXTS[arguments[1]]
@@ -147,7 +148,7 @@ def main():
                            menu=", ".join(renban_texts.MENU),
                            **{f"questions_{number}": ", ".join(names)
                               for number, names in renban_texts.QUESTIONS.items()})
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as file:
         file.write(header)
 
