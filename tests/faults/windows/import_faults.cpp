@@ -29,9 +29,11 @@
 //                         "struck KIND NUMBER" for each injection that struck.
 //   RENBAN_READS          a file that takes "b" as each read of the program's
 //                         input begins (ReadFile, ReadConsoleInputW), and "e"
-//                         as it returns: a test that types at the console
-//                         sees there that the program waits for its input,
-//                         whatever its screen shows.
+//                         as it returns, having taken what it came for (not
+//                         a read that finds nothing yet, nor one that leaves
+//                         the rest of a message): a test that types at the
+//                         console sees there that the program waits for its
+//                         input, whatever its screen shows.
 #include <windows.h>
 
 #include <io.h>
@@ -256,7 +258,12 @@ BOOL WINAPI read_file(HANDLE handle, LPVOID bytes, DWORD room, LPDWORD arrived,
                       LPOVERLAPPED overlapped) {
     mark_read('b');
     const BOOL read = answered_read(handle, bytes, room, arrived, overlapped);
-    mark_read('e');
+    // A read that finds nothing yet, or leaves the rest of a message for the
+    // next, has taken no whole answer: the program reads again at once.
+    const DWORD error = GetLastError();
+    if (read || (error != ERROR_NO_DATA && error != ERROR_MORE_DATA)) {
+        mark_read('e');
+    }
     return read;
 }
 

@@ -455,7 +455,7 @@ READS = "reads.txt"
 
 def read_marks(console):
     """The marks of the program's reads so far: "b" as each begins, "e" as
-    it returns."""
+    it returns with what it came for (import_faults.cpp)."""
     try:
         with open(os.path.join(console.folder, READS), "rb") as file:
             return file.read()
