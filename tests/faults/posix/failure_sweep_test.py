@@ -508,8 +508,9 @@ def interrupted_again_and_again(folder, scenario, stop, ignored, when):
     # A session of its own, so that a run that hangs is ended whole, the
     # program with strace.
     child = subprocess.Popen(
-        [*renban_run.with_signals(**disposition), STRACE, "-f", "-qq", "-y", "-ttt", "-o", trace, "-P", path, "-e", "trace=write",
-         "-e", f"inject=write:error=EINTR:when={when}", *PROGRAM],
+        [*renban_run.with_signals(**disposition), STRACE, "-f", "-qq", "-y", "-ttt", "-o", trace,
+         "-P", path, "-e", "trace=write", "-e", f"inject=write:error=EINTR:when={when}",
+         *PROGRAM],
         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
         cwd=folder, start_new_session=True,
         env=renban_run.program_environment(extra=traced_environment()))
